@@ -8,14 +8,10 @@ namespace quillmark {
 
 namespace {
 
-// A code unit by 1-based position, guarded as every positional read is.
-char16_t UnitAt(TextView s, std::int32_t i)
+bool IsBlankLine(const Text& s)
 {
-    if (i < 1 || static_cast<std::size_t>(i) > s.size()) throw RangeError();
-    return s[static_cast<std::size_t>(i - 1)];
+    return TrimView(s).empty();
 }
-
-bool IsBlankLine(const Text& s) { return TrimView(s).empty(); }
 
 void Reverse(LineList& list)
 {

@@ -25,8 +25,8 @@ inline constexpr std::array<TextView, 10> PascalTypeNames = {
     u"byte", u"char", u"short", u"word", u"integer", u"dword", u"longint", u"real", u"string", u"boolean",
 };
 inline constexpr std::array<TextView, 10> CTypeNames = {
-    u"char", u"char", u"signed char", u"unsigned int", u"int",
-    u"unsigned long int", u"long int", u"float", u"char", u"char",
+    u"char",     u"char",  u"signed char", u"unsigned int", u"int", u"unsigned long int",
+    u"long int", u"float", u"char",        u"char",
 };
 
 /// The most lines one batch takes; its line index is 16 bits wide.

@@ -27,7 +27,10 @@ TextView TrimRightView(TextView s)
     return s.substr(0, e);
 }
 
-TextView TrimView(TextView s) { return TrimRightView(TrimLeftView(s)); }
+TextView TrimView(TextView s)
+{
+    return TrimRightView(TrimLeftView(s));
+}
 
 Text LowerCase(TextView s)
 {

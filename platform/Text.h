@@ -15,19 +15,34 @@ using TextView = std::u16string_view;
 std::int32_t Length(TextView s);
 
 /// Code units at or below U+0020 count as blank; U+00A0 and the like do not.
-constexpr bool IsBlankUnit(char16_t c) { return c <= u' '; }
+constexpr bool IsBlankUnit(char16_t c)
+{
+    return c <= u' ';
+}
 
 /// The view without its leading and trailing blank code units.
 TextView TrimView(TextView s);
 TextView TrimLeftView(TextView s);
 TextView TrimRightView(TextView s);
-inline Text Trim(TextView s) { return Text(TrimView(s)); }
-inline Text TrimLeft(TextView s) { return Text(TrimLeftView(s)); }
-inline Text TrimRight(TextView s) { return Text(TrimRightView(s)); }
+inline Text Trim(TextView s)
+{
+    return Text(TrimView(s));
+}
+inline Text TrimLeft(TextView s)
+{
+    return Text(TrimLeftView(s));
+}
+inline Text TrimRight(TextView s)
+{
+    return Text(TrimRightView(s));
+}
 
 /// Folds A to Z to a to z; every other code unit stays.
 Text LowerCase(TextView s);
-constexpr char16_t LowerUnit(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+constexpr char16_t LowerUnit(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 
 /// The 1-based position of the leftmost occurrence of pattern in s; 0 when
 /// either is empty or there is none.
