@@ -10,9 +10,6 @@ namespace quillmark {
 /// only indexes from 0 to Count() - 1; duplicates are allowed.
 class LineList {
 public:
-    LineList() = default;
-    LineList(const LineList&) = delete;
-    LineList& operator=(const LineList&) = delete;
     virtual ~LineList() = default;
 
     virtual std::int32_t Count() const = 0;
@@ -29,6 +26,12 @@ public:
     /// Holds change notifications back until the matching EndUpdate.
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+
+protected:
+    // Only concrete lists copy; a copy through the interface would slice.
+    LineList() = default;
+    LineList(const LineList&) = default;
+    LineList& operator=(const LineList&) = default;
 };
 
 } // namespace quillmark
