@@ -193,7 +193,10 @@ void TranslateLines(const LineList& input, LineList& output)
             comment = work.substr(p - 1u);
             work = TrimView(work.substr(0, p - 1u));
         }
-        const Text stripped = RemoveBetween(work, u"{", u"}", true);
+        // Most lines hold no brace; they need no stripped copy.
+        Text strippedCopy;
+        TextView stripped = work;
+        if (work.find(u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{", u"}", true);
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             TranslateHeader(stripped, output);
             const std::int32_t k = SubInt(output.Count(), 1);
