@@ -1,0 +1,77 @@
+# Installation into the GNU directories, and the Debian package that CPack makes of it.
+include(GNUInstallDirs)
+
+set(QUILLMARK_APP_ID org.quillmark.Quillmark)
+
+# Everything that belongs in the package goes into this component, so that nothing else the tree
+# installs (a test framework built from source, say) ends up in it.
+set(runtime COMPONENT Runtime)
+
+foreach(program quillmark quillmark-cli)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ${runtime})
+  endif()
+endforeach()
+
+if(UNIX AND NOT APPLE)
+  # The desktop integration describes the window; without it there is nothing to launch.
+  if(TARGET quillmark)
+    install(FILES packaging/${QUILLMARK_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications ${runtime})
+    install(FILES packaging/${QUILLMARK_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo ${runtime})
+    # The window's own icons, at the sizes the window's build lists.
+    foreach(size IN LISTS QUILLMARK_ICON_SIZES)
+      install(FILES resources/icons/quillmark-${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+              RENAME ${QUILLMARK_APP_ID}.png ${runtime})
+    endforeach()
+  endif()
+
+  if(TARGET quillmark-cli)
+    set(man_page ${CMAKE_CURRENT_SOURCE_DIR}/docs/quillmark-cli.1)
+    find_program(QUILLMARK_GZIP gzip)
+    if(QUILLMARK_GZIP)
+      # Compressed, as Debian's man pages are; -n keeps the package reproducible.
+      set(man_page_gz ${CMAKE_CURRENT_BINARY_DIR}/quillmark-cli.1.gz)
+      add_custom_command(OUTPUT ${man_page_gz}
+                         COMMAND ${QUILLMARK_GZIP} -9n -c ${man_page} > ${man_page_gz}
+                         DEPENDS ${man_page} VERBATIM)
+      add_custom_target(quillmark_man_page ALL DEPENDS ${man_page_gz})
+      set(man_page ${man_page_gz})
+    endif()
+    install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${runtime})
+  endif()
+endif()
+
+# The Debian package: cpack -G DEB in the build directory.
+set(CPACK_PACKAGE_NAME quillmark)
+set(CPACK_PACKAGE_VENDOR "The Quillmark developers")
+set(CPACK_PACKAGE_CONTACT "The Quillmark developers <devel@quillmark.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillmark)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Library dependencies are read off the binaries by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET quillmark)
+  # Qt loads its platform plugins at run time, out of sight of dpkg-shlibdeps; without one the
+  # window cannot open.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+endif()
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
+Quillmark turns the procedure and function headers of Pascal source into
+C function prototypes, line by line, and copies every other line as it is.
+It maps the parameter and result types, carries \"//\" comments across and
+makes var, pointer, array and string parameters pointers.
+.
+The package holds the window, quillmark, and the command-line front end,
+quillmark-cli, which translates files and pipes.")
+
+include(CPack)

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Makes the Debian package with CPack and checks what a user gets from it: the files and where they go,
+# the dependencies dpkg-shlibdeps found, and that the command-line program runs from an unpacked copy.
+# Usage: check-deb.sh BUILD_DIR VERSION ICON_SIZES
+# ICON_SIZES lists the window's icon sizes, comma-separated; empty for a build without the window.
+set -euo pipefail
+build=$1 version=$2
+IFS=, read -ra icon_sizes <<<"$3"
+with_window=0
+[ ${#icon_sizes[@]} -eq 0 ] || with_window=1
+id=org.quillmark.Quillmark
+
+work="$build/package-test"
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack -G DEB" >&2
+  exit 1
+}
+debs=("$work"/out/quillmark_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one quillmark_*.deb, got: ${debs[*]}" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: $deb"
+
+# Contents: exactly the expected files, owned by root, programs executable.
+dpkg-deb -c "$deb" >"$work/contents"
+expected=(./usr/bin/quillmark-cli ./usr/share/man/man1/quillmark-cli.1.gz)
+if [ "$with_window" = 1 ]; then
+  expected+=(./usr/bin/quillmark
+             ./usr/share/applications/$id.desktop
+             ./usr/share/metainfo/$id.metainfo.xml)
+  for size in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+fi
+awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort >"$work/files"
+printf '%s\n' "${expected[@]}" | sort >"$work/expected"
+if ! diff -u "$work/expected" "$work/files"; then fail "package files differ from the expected ones (- expected, + packaged)"; fi
+if awk '$2 != "root/root"' "$work/contents" | grep -q .; then fail "files not owned by root: $(awk '$2 != "root/root" {print $6}' "$work/contents")"; fi
+for program in quillmark-cli quillmark; do
+  line=$(grep " ./usr/bin/$program\$" "$work/contents" || true)
+  [ -z "$line" ] || [[ $line == -rwxr-xr-x* ]] || fail "/usr/bin/$program is not mode 755: $line"
+done
+
+# Control fields.
+dpkg -I "$deb" >"$work/info"
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = quillmark ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+depends=$(field Depends)
+echo "Depends: $depends"
+wanted=(libc6 libstdc++6)
+[ "$with_window" = 1 ] && wanted+=(libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins)
+for dep in "${wanted[@]}"; do
+  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
+done
+# Versioned, as dpkg-shlibdeps writes them: a hand-written list would carry none.
+grep -Eq 'libc6 \(>= [0-9.]+\)' <<<"$depends" || fail "libc6 has no minimum version: not computed from the binaries?"
+
+# Unpack into a scratch root and run the programs from there.
+dpkg -x "$deb" "$work/root"
+out=$("$work/root/usr/bin/quillmark-cli" --version) || fail "unpacked quillmark-cli --version exits $?"
+grep -q "$version" <<<"$out" || fail "quillmark-cli --version prints '$out', without $version"
+got=$(printf 'procedure SetName(const AName: string); // sets it\n' | "$work/root/usr/bin/quillmark-cli") ||
+  fail "unpacked quillmark-cli fails on a routine line"
+[ "$got" = 'void SetName(const char *aname); // sets it' ] || fail "unpacked quillmark-cli translated to '$got'"
+zcat "$work/root/usr/share/man/man1/quillmark-cli.1.gz" | grep -q '^\.TH QUILLMARK-CLI 1' || fail "man page has no .TH header"
+
+if [ "$with_window" = 1 ]; then
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$work/root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+  fi
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+  fi
+  for size in "${icon_sizes[@]}"; do
+    png="$work/root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+    dims="not a PNG"
+    [ "${header:0:16}" = 89504e470d0a1a0a ] && dims="$((16#${header:32:8}))x$((16#${header:40:8}))"
+    [ "$dims" = "${size}x${size}" ] || fail "icon for ${size}x${size} is $dims"
+  done
+fi
+
+[ $failures -eq 0 ] || { echo "$failures package check(s) failed" >&2; exit 1; }
+echo "package checks passed"
