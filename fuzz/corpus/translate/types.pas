@@ -1,0 +1,16 @@
+procedure P(a: byte; b: char; c: short; d: word; e: integer);
+procedure P(f: dword; g: longint; h: real; i: string; j: boolean);
+function F: DWord;
+function GetList: TStringList;
+procedure Foo(Sender: TObject);
+procedure Foo(var a: integer);
+procedure Foo(const a: integer);
+procedure Foo(var p: ^integer);
+procedure Foo(a: array[0..9] of integer);
+procedure Foo(a: array [0..9]of integer);
+procedure Foo(a: array of integer);
+procedure Foo(const Args: array of const);
+procedure Foo(s: string[20]);
+procedure Foo(s: ShortString);
+procedure Foo(a: array[0..1] of string[10]);
+procedure Foo(a: array[0..1] of set of byte);
