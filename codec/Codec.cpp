@@ -1,0 +1,272 @@
+#include "codec/Codec.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace quillmark {
+
+namespace {
+
+using Byte = unsigned char;
+
+constexpr bool IsContinuation(Byte b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+constexpr bool IsHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+constexpr bool IsLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// Whether the eight bytes at p are all ASCII; read as one word, which is what
+// makes plain source text decode at memory speed.
+inline bool EightAscii(const Byte* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return (w & 0x8080808080808080u) == 0;
+}
+
+// The bytes are decoded into a text sized for the worst case (one code unit per
+// byte) and cut to what was written; the decoders return the error offset, or
+// npos when all went well.
+constexpr std::size_t kValid = std::string_view::npos;
+
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t start, Text& out)
+{
+    const Byte* const in = reinterpret_cast<const Byte*>(bytes.data());
+    const std::size_t n = bytes.size();
+    out.resize(n - start);
+    char16_t* const begin = out.data();
+    char16_t* o = begin;
+    std::size_t i = start;
+    while (i < n) {
+        if (i + 8 <= n && EightAscii(in + i)) {
+            for (int k = 0; k < 8; ++k) o[k] = in[i + k];
+            o += 8;
+            i += 8;
+            continue;
+        }
+        const Byte b0 = in[i];
+        if (b0 < 0x80) {
+            *o++ = b0;
+            ++i;
+            continue;
+        }
+        // The second byte's range is what rules out overlong forms (E0, F0),
+        // surrogates (ED) and values above U+10FFFF (F4).
+        Byte lo = 0x80, hi = 0xBF;
+        std::size_t len = 0;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            len = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            len = 3;
+            if (b0 == 0xE0) lo = 0xA0;
+            if (b0 == 0xED) hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            len = 4;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (n - i < len) return i;
+        const Byte b1 = in[i + 1];
+        if (b1 < lo || b1 > hi) return i;
+        char32_t cp = 0;
+        if (len == 2) {
+            cp = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+        } else if (len == 3) {
+            const Byte b2 = in[i + 2];
+            if (!IsContinuation(b2)) return i;
+            cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        } else {
+            const Byte b2 = in[i + 2];
+            const Byte b3 = in[i + 3];
+            if (!IsContinuation(b2) || !IsContinuation(b3)) return i;
+            cp = ((b0 & 0x07u) << 18) | ((b1 & 0x3Fu) << 12) | ((b2 & 0x3Fu) << 6) | (b3 & 0x3Fu);
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    out.resize(static_cast<std::size_t>(o - begin));
+    return kValid;
+}
+
+std::size_t DecodeUtf16(std::string_view bytes, std::size_t start, bool bigEndian, Text& out)
+{
+    const Byte* const in = reinterpret_cast<const Byte*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::size_t units = (n - start) / 2;
+    const std::size_t end = start + units * 2;
+    const int shiftFirst = bigEndian ? 8 : 0;
+    const int shiftSecond = bigEndian ? 0 : 8;
+    auto unitAt = [&](std::size_t i) {
+        return static_cast<char16_t>((in[i] << shiftFirst) | (in[i + 1] << shiftSecond));
+    };
+    out.resize(units);
+    char16_t* o = out.data();
+    for (std::size_t i = start; i < end; i += 2) {
+        const char16_t u = unitAt(i);
+        if (IsHighSurrogate(u)) {
+            if (i + 2 >= end || !IsLowSurrogate(unitAt(i + 2))) return i;
+            *o++ = u;
+            *o++ = unitAt(i + 2);
+            i += 2;
+        } else if (IsLowSurrogate(u)) {
+            return i;
+        } else {
+            *o++ = u;
+        }
+    }
+    if (end != n) return end;
+    return kValid;
+}
+
+// Windows-1252's 0x80 to 0x9F; the rest of its bytes are their own code points.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void DecodeWindows1252(std::string_view bytes, Text& out)
+{
+    out.resize(bytes.size());
+    char16_t* o = out.data();
+    for (const char c : bytes) {
+        const Byte b = static_cast<Byte>(c);
+        *o++ = (b >= 0x80 && b <= 0x9F) ? kWindows1252High[b - 0x80u] : b;
+    }
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+} // namespace
+
+std::optional<Encoding> EncodingFromName(std::string_view name)
+{
+    if (name == "utf-8") return Encoding::Utf8;
+    if (name == "utf-16le") return Encoding::Utf16LE;
+    if (name == "utf-16be") return Encoding::Utf16BE;
+    if (name == "windows-1252") return Encoding::Windows1252;
+    return std::nullopt;
+}
+
+std::string_view EncodingTitle(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return "UTF-8";
+    case Encoding::Utf16LE:
+        return "UTF-16LE";
+    case Encoding::Utf16BE:
+        return "UTF-16BE";
+    case Encoding::Windows1252:
+        break;
+    }
+    return "Windows-1252";
+}
+
+std::optional<ByteOrderMark> DetectByteOrderMark(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8Mark)) return ByteOrderMark{Encoding::Utf8, kUtf8Mark.size()};
+    if (bytes.starts_with(kUtf16LEMark)) return ByteOrderMark{Encoding::Utf16LE, kUtf16LEMark.size()};
+    if (bytes.starts_with(kUtf16BEMark)) return ByteOrderMark{Encoding::Utf16BE, kUtf16BEMark.size()};
+    return std::nullopt;
+}
+
+Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding)
+{
+    Decoded d;
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
+    std::size_t start = 0;
+    if (!encoding) {
+        d.encoding = mark ? mark->encoding : Encoding::Utf8;
+        if (mark) start = mark->length;
+    } else {
+        d.encoding = *encoding;
+        if (mark && mark->encoding == *encoding) start = mark->length;
+    }
+
+    std::size_t error = kValid;
+    switch (d.encoding) {
+    case Encoding::Utf8:
+        error = DecodeUtf8(bytes, start, d.text);
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        error = DecodeUtf16(bytes, start, d.encoding == Encoding::Utf16BE, d.text);
+        break;
+    case Encoding::Windows1252:
+        DecodeWindows1252(bytes, d.text);
+        break;
+    }
+    if (error != kValid) {
+        d.errorOffset = error;
+        d.text = Text();
+    }
+    return d;
+}
+
+void AppendUtf8(TextView text, std::string& out)
+{
+    // Sized for the worst case, three bytes a unit, then cut to what was written.
+    const std::size_t old = out.size();
+    out.resize(old + text.size() * 3);
+    char* const begin = out.data() + old;
+    char* o = begin;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t u = text[i];
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+            continue;
+        }
+        char32_t cp = u;
+        if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (cp >> 6));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (cp >> 12));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xF0 | (cp >> 18));
+            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    out.resize(old + static_cast<std::size_t>(o - begin));
+}
+
+std::string EncodeUtf8(TextView text)
+{
+    std::string out;
+    AppendUtf8(text, out);
+    return out;
+}
+
+} // namespace quillmark
