@@ -1,4 +1,6 @@
 # Icon, version record and manifest for the Windows programs.
+# resources/windows/quillmark.ico holds the window's icons, all sizes in one file; after they are redrawn:
+#   convert resources/icons/quillmark-{16,32,48,64,256}.png resources/windows/quillmark.ico
 set(quillmark_rc ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows/quillmark.rc)
 set(quillmark_rc_include ${CMAKE_CURRENT_BINARY_DIR}/generated/windows)
 file(CONFIGURE OUTPUT ${quillmark_rc_include}/quillmark_version.h CONTENT [[

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Cross-builds the core, its tests and quillmark-cli for 64-bit Windows with Debian's mingw-w64 and runs
+# them under wine: the core tests, and the translation of the sample unit compared with its expected output.
+# Installs what is missing first. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/mingw
+
+needed=(g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build)
+missing=()
+for p in "${needed[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests are listed when CTest runs them, not at build time, so that the build itself never starts wine.
+cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_GUI=OFF -DQUILLMARK_BENCH=OFF -DQUILLMARK_FUZZ=OFF \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+targets=(core_tests)
+cli_exe=""
+if [ -f cli/CMakeLists.txt ]; then
+  targets+=(quillmark-cli)
+  cli_exe=$build/cli/quillmark-cli.exe
+fi
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+# A prefix of our own under build/, made on first use and shut down on exit.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+echo "== core tests under wine"
+wine "$build/tests/core/core_tests.exe" --gtest_brief=1 || fail "core tests"
+
+if [ -n "$cli_exe" ]; then
+  echo "== quillmark-cli under wine"
+  # The programs must run from their own file alone: no DLL beyond those of the system.
+  dlls=$(x86_64-w64-mingw32-objdump -p "$cli_exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
+  for dll in $dlls; do
+    case $dll in
+      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ucrtbase.dll | api-ms-win-*) ;;
+      *) fail "quillmark-cli.exe needs $dll" ;;
+    esac
+  done
+
+  version=$(wine "$cli_exe" --version | tr -d '\r') || fail "quillmark-cli --version"
+  echo "$version"
+
+  for input in examples/*.pas; do
+    expected=${input%.pas}.expected
+    [ -f "$expected" ] || expected=${input%.pas}.h
+    if [ ! -f "$expected" ]; then
+      echo "($input has no expected output beside it; not compared)"
+      continue
+    fi
+    # Byte for byte: line breaks as written, no byte-order mark, nothing added by the C runtime.
+    if wine "$cli_exe" "$input" >"$build/sample.out" && cmp "$expected" "$build/sample.out"; then
+      echo "$input: same as $expected"
+    else
+      fail "$input: output differs from $expected (see $build/sample.out)"
+    fi
+  done
+
+  # A range error: its line on standard error, exit status 1, and the lines before it on standard output.
+  long_comment="procedure P; $(printf '%0.s ' {1..300})// note"
+  printf 'procedure Q;\r\n%s\r\n' "$long_comment" >build/mingw/range.pas
+  status=0
+  wine "$cli_exe" build/mingw/range.pas >build/mingw/range.out 2>build/mingw/range.err || status=$?
+  [ $status -eq 1 ] || fail "range error: exit status $status, expected 1"
+  message=$(tr -d '\r' <build/mingw/range.err)
+  [ "$message" = "quillmark-cli: build/mingw/range.pas:2: Range check error." ] ||
+    fail "range error: standard error holds '$message'"
+  printf 'void Q(void); \r\n' | cmp -s - build/mingw/range.out ||
+    fail "range error: standard output holds $(od -An -c build/mingw/range.out | tr -s ' ')"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "windows-check: $failures failure(s)" >&2
+  exit 1
+fi
+echo "windows-check: passed"
