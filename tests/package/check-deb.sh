@@ -67,7 +67,8 @@ grep -q "$version" <<<"$out" || fail "quillmark-cli --version prints '$out', wit
 got=$(printf 'procedure SetName(const AName: string); // sets it\n' | "$work/root/usr/bin/quillmark-cli") ||
   fail "unpacked quillmark-cli fails on a routine line"
 [ "$got" = 'void SetName(const char *aname); // sets it' ] || fail "unpacked quillmark-cli translated to '$got'"
-zcat "$work/root/usr/share/man/man1/quillmark-cli.1.gz" | grep -q '^\.TH QUILLMARK-CLI 1' || fail "man page has no .TH header"
+zcat "$work/root/usr/share/man/man1/quillmark-cli.1.gz" | grep -q "^\\.TH QUILLMARK-CLI 1 .*\"Quillmark $version\"" ||
+  fail "man page has no .TH line naming Quillmark $version"
 
 if [ "$with_window" = 1 ]; then
   if command -v desktop-file-validate >/dev/null; then
