@@ -65,11 +65,11 @@ if(TARGET quillmark)
   # window cannot open.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 endif()
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-Quillmark turns the procedure and function headers of Pascal source into
+# The summary above is the synopsis line; this is the text beneath it.
+set(CPACK_PACKAGE_DESCRIPTION "Quillmark turns the procedure and function headers of Pascal source into
 C function prototypes, line by line, and copies every other line as it is.
-It maps the parameter and result types, carries \"//\" comments across and
-makes var, pointer, array and string parameters pointers.
+It maps the parameter and result types, carries the comments that begin
+with // across and makes var, pointer, array and string parameters pointers.
 .
 The package holds the window, quillmark, and the command-line front end,
 quillmark-cli, which translates files and pipes.")
