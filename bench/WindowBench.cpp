@@ -1,0 +1,98 @@
+// Times a click of the Translate button on a generated unit against the floor
+// for it: the output editor showing the finished output in one setPlainText.
+// Usage: window_bench [LINES...]   (65,536 lines when none are given)
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "bench/SampleUnit.h"
+#include "main/Form1.h"
+#include "main/Memo.h"
+
+using quillmark::TForm1;
+
+namespace {
+
+constexpr int kRuns = 5;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds for f, the layout and painting it causes included.
+template <class F> double TimeMs(F&& f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    QCoreApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The output editor's text as one string, code unit for code unit.
+QString JoinedOutput(const quillmark::TMemo& memo)
+{
+    QString text = memo.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void Measure(TForm1& form, int lines)
+{
+    form.Memo1->setPlainText(QString::fromStdString(quillmark::bench::GenerateUnit(static_cast<std::size_t>(lines))));
+    form.Memo2->clear();
+    form.Button1->click();
+    const QString output = JoinedOutput(*form.Memo2);
+
+    std::vector<double> click;
+    std::vector<double> show;
+    for (int run = 0; run < kRuns; ++run) {
+        form.Memo2->clear();
+        QCoreApplication::processEvents();
+        click.push_back(TimeMs([&] { form.Button1->click(); }));
+        form.Memo2->clear();
+        QCoreApplication::processEvents();
+        show.push_back(TimeMs([&] { form.Memo2->setPlainText(output); }));
+    }
+    const double clickMs = Median(click);
+    const double showMs = Median(show);
+    std::printf("%6d lines  click %8.2f ms  setPlainText %8.2f ms  ratio %.2f\n", lines, clickMs, showMs,
+                clickMs / showMs);
+
+    // Scrolling through all that text: every step repainted at once.
+    QScrollBar* bar = form.Memo2->verticalScrollBar();
+    constexpr int kSteps = 50;
+    const double scrollMs = TimeMs([&] {
+        for (int step = 1; step <= kSteps; ++step) {
+            bar->setValue(bar->maximum() / kSteps * step);
+            form.Memo2->viewport()->repaint();
+        }
+    });
+    std::printf("%6d lines  scroll step and repaint %.2f ms each\n", lines, scrollMs / kSteps);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes.push_back(65536);
+
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+    std::printf("platform %s, median of %d runs\n", qPrintable(QGuiApplication::platformName()), kRuns);
+    for (const int lines : sizes) Measure(form, lines);
+    return 0;
+}

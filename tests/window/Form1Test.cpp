@@ -1,0 +1,528 @@
+// The main window: its settings, the click, the keys, and the error box.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "main/Application.h"
+#include "main/Form1.h"
+#include "main/Memo.h"
+
+using namespace Qt::Literals::StringLiterals;
+using quillmark::TForm1;
+using quillmark::TMemo;
+
+namespace {
+
+// The editor's blocks; an editor whose text ends in a line break has an empty last block.
+QStringList Blocks(const QPlainTextEdit& memo)
+{
+    QStringList blocks;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) blocks << block.text();
+    return blocks;
+}
+
+// The blocks that an output editor holds after a batch that wrote these lines.
+QStringList OutputBlocks(const QStringList& lines)
+{
+    return lines + QStringList{""};
+}
+
+void Paste(QPlainTextEdit& memo, const QString& text)
+{
+    memo.selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    memo.paste();
+}
+
+QString Repeat(const QString& piece, int times)
+{
+    return piece.repeated(times);
+}
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    qsizetype buttonCount;
+    Qt::WindowModality modality;
+    QWidget* parent;
+};
+
+// Closes every message box that opens while it lives, with its OK button, and
+// keeps what each showed: a box the test did not expect cannot hang it.
+class BoxWatcher {
+public:
+    BoxWatcher()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->buttons().size(),
+                         box->windowModality(), box->parentWidget()});
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                box->done(0);
+        });
+        timer_.start(10);
+    }
+
+    QList<SeenBox> seen;
+
+private:
+    QTimer timer_;
+};
+
+void ShowActive(TForm1& form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settings();
+    void geometry_data();
+    void geometry();
+    void firstShowCentres();
+    void scaleToTextHeight_data();
+    void scaleToTextHeight();
+    void desktopCentre_data();
+    void desktopCentre();
+    void click_data();
+    void click();
+    void typedTabbedAndPressed();
+    void keyChar_data();
+    void keyChar();
+    void ctrlA_data();
+    void ctrlA();
+    void tabOrder();
+    void errorBox_data();
+    void errorBox();
+    void titleFromFileName_data();
+    void titleFromFileName();
+    void errorBoxText_data();
+    void errorBoxText();
+    void grab();
+};
+
+void Form1Test::settings()
+{
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), "Quillmark, 2012-10-31");
+    QCOMPARE(form.font().family(), "Tahoma");
+    QCOMPARE(form.font().pixelSize(), 11);
+    QCOMPARE(form.backgroundRole(), QPalette::Window);
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+
+    // Created in this order, all in the window's font.
+    const QList<QWidget*> controls{form.Pascal, form.C, form.Memo1, form.Memo2, form.Button1};
+    QCOMPARE(form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly), controls);
+    for (const QWidget* control : controls) QCOMPARE(control->font(), form.font());
+    QCOMPARE(form.Pascal->text(), "Pascal");
+    QCOMPARE(form.C->text(), "C");
+    QCOMPARE(form.Button1->text(), ">> Translate >>");
+    for (const TMemo* memo : {form.Memo1, form.Memo2}) {
+        QVERIFY(!memo->isReadOnly());
+        QVERIFY(memo->document()->isEmpty());
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(memo->tabChangesFocus());
+        QCOMPARE(memo->maximumBlockCount(), 0);
+    }
+    for (const QWidget* a : controls)
+        for (const QWidget* b : controls)
+            if (a != b) QVERIFY2(!a->geometry().intersects(b->geometry()), qPrintable(a->objectName()));
+
+    const QList<QSize> sizes = form.windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 64, 256}) QVERIFY(sizes.contains(QSize(size, size)));
+}
+
+void Form1Test::geometry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("designed"); // at a text height of 13; an empty size follows the caption
+
+    QTest::newRow("client area") << "Form1" << QRect(0, 0, 890, 539);
+    QTest::newRow("Pascal") << "Pascal" << QRect(40, 8, 0, 0);
+    QTest::newRow("C") << "C" << QRect(544, 8, 0, 0);
+    QTest::newRow("Memo1") << "Memo1" << QRect(16, 32, 386, 499);
+    QTest::newRow("Memo2") << "Memo2" << QRect(512, 32, 361, 499);
+    QTest::newRow("Button1") << "Button1" << QRect(408, 240, 98, 25);
+}
+
+void Form1Test::geometry()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, designed);
+    TForm1 form;
+    const QHash<QString, QWidget*> controls{{"Pascal", form.Pascal},   {"C", form.C},
+                                            {"Memo1", form.Memo1},     {"Memo2", form.Memo2},
+                                            {"Button1", form.Button1}, {"Form1", &form}};
+    QWidget* widget = controls.value(control);
+    const int textHeight = QFontMetrics(form.font()).height();
+    const auto scale = [textHeight](int v) { return quillmark::ScaleToTextHeight(v, textHeight); };
+    if (widget != &form) QCOMPARE(widget->pos(), QPoint(scale(designed.left()), scale(designed.top())));
+    if (designed.isEmpty())
+        QCOMPARE(widget->size(), widget->sizeHint());
+    else
+        QCOMPARE(widget->size(), QSize(scale(designed.width()), scale(designed.height())));
+}
+
+void Form1Test::firstShowCentres()
+{
+    TForm1 form;
+    ShowActive(form);
+    QCOMPARE(form.pos(), quillmark::DesktopCentre(form.screen()->virtualGeometry(), form.frameGeometry().size()));
+    QCOMPARE(QApplication::focusWidget(), form.Memo1);
+    // Only the first showing centres.
+    form.hide();
+    form.move(3, 5);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.pos(), QPoint(3, 5));
+}
+
+void Form1Test::scaleToTextHeight_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<int>("scaled");
+
+    QTest::newRow("as designed") << 890 << 13 << 890;
+    QTest::newRow("larger font") << 890 << 16 << 1095;
+    QTest::newRow("rounds up from a half") << 25 << 14 << 27;
+    QTest::newRow("rounds down below a half") << 7 << 15 << 8;
+    QTest::newRow("smaller font") << 539 << 12 << 498;
+}
+
+void Form1Test::scaleToTextHeight()
+{
+    QFETCH(int, value);
+    QFETCH(int, textHeight);
+    QFETCH(int, scaled);
+    QCOMPARE(quillmark::ScaleToTextHeight(value, textHeight), scaled);
+}
+
+void Form1Test::desktopCentre_data()
+{
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("pos");
+
+    QTest::newRow("one screen") << QRect(0, 0, 1280, 1024) << QSize(890, 539) << QPoint(195, 243);
+    QTest::newRow("halves toward zero") << QRect(0, 0, 1281, 1025) << QSize(897, 545) << QPoint(192, 240);
+    QTest::newRow("two screens") << QRect(0, 0, 3840, 1080) << QSize(900, 568) << QPoint(1470, 256);
+    QTest::newRow("screen left of the primary") << QRect(-1920, 0, 3840, 1080) << QSize(900, 568) << QPoint(-450, 256);
+    QTest::newRow("desktop smaller than the window") << QRect(0, 0, 800, 600) << QSize(890, 639) << QPoint(0, 0);
+    QTest::newRow("smaller, not at the origin") << QRect(-100, 50, 800, 600) << QSize(890, 539) << QPoint(-100, 81);
+}
+
+void Form1Test::desktopCentre()
+{
+    QFETCH(QRect, desktop);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, pos);
+    QCOMPARE(quillmark::DesktopCentre(desktop, window), pos);
+}
+
+void Form1Test::click_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("output");
+
+    QTest::newRow("example block") << "unit main;\r\n\r\ninterface\r\nprocedure Foo(a, b: integer); // two\r\n"
+                                      "function Bar: boolean;\r\n  x := 1; // y\r\nimplementation"
+                                   << QStringList{"unit main;",       "",
+                                                  "interface",        "void Foo(int a, int b); // two",
+                                                  "char Bar(void); ", "  x := 1; // y",
+                                                  "implementation"};
+    QTest::newRow("empty Memo1") << "" << QStringList{};
+    QTest::newRow("one final break") << "procedure Foo;\n" << QStringList{"void Foo(void); "};
+    QTest::newRow("two final breaks") << "procedure Foo;\n\n" << QStringList{"void Foo(void); ", ""};
+    QTest::newRow("CR and LF breaks") << "a\rb\nprocedure Foo;\r" << QStringList{"a", "b", "void Foo(void); "};
+    QTest::newRow("no-break space and tab") << u"x\u00a0:=\t1;\nprocedure A\u00a0B(c: char);"_s
+                                            << QStringList{u"x\u00a0:=\t1;"_s, u"void A\u00a0B(char c); "_s};
+    QTest::newRow("outside the BMP") << u"procedure F(s: string); // \U0001F600"_s
+                                     << QStringList{u"void F(char *s); // \U0001F600"_s};
+    const QString longLine = Repeat("0123456789", 500);
+    QTest::newRow("line of 5,000 units") << longLine + "\n" + longLine + "!" << QStringList{longLine, longLine + "!"};
+    // Read back whole to append the (here empty) comment, where a cut at 4,096 units would lose its end.
+    const QString longName = Repeat("n", 5000);
+    QTest::newRow("prototype past 4,096 units")
+        << "procedure " + longName + ";" << QStringList{"void " + longName + "(void); "};
+}
+
+// Memo2's old text is replaced by one line per line of Memo1.
+void Form1Test::click()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, output);
+    TForm1 form;
+    Paste(*form.Memo1, pasted);
+    form.Memo2->setPlainText("stale\ntext");
+    BoxWatcher boxes;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), 0);
+    QCOMPARE(Blocks(*form.Memo2), output.isEmpty() ? QStringList{""} : OutputBlocks(output));
+}
+
+// A user's way through the window: typing, Enter, Tab to the button, Space.
+void Form1Test::typedTabbedAndPressed()
+{
+    TForm1 form;
+    ShowActive(form);
+    QTest::keyClicks(form.Memo1, "PROCEDURE Foo(a: integer); // sets a");
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QTest::keyClicks(form.Memo1, "x");
+    QTest::keyClick(form.Memo1, Qt::Key_Tab);
+    QTest::keyClick(form.Memo2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Button1);
+    QTest::keyClick(form.Button1, Qt::Key_Space);
+    QCOMPARE(Blocks(*form.Memo2), OutputBlocks({"void Foo(int a); // sets a", "x"}));
+}
+
+void Form1Test::keyChar_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("typed");
+
+    QTest::newRow("Ctrl+A with the letter") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << "a" << 1;
+    QTest::newRow("Ctrl+A with its code")
+        << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << "\x01" << 1;
+    QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::ShiftModifier) << "" << 1;
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << 26;
+    QTest::newRow("code 1 alone") << 0 << Qt::KeyboardModifiers() << "\x01" << 1;
+    QTest::newRow("plain letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << "a" << int('a');
+    QTest::newRow("AltGr letter") << int(Qt::Key_A) << (Qt::ControlModifier | Qt::AltModifier) << u"\u00e6"_s << 0xe6;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << "\r" << 13;
+    QTest::newRow("arrow") << int(Qt::Key_Left) << Qt::KeyboardModifiers() << "" << 0;
+}
+
+void Form1Test::keyChar()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, typed);
+    const QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QCOMPARE(int(quillmark::KeyChar(event)), typed);
+}
+
+void Form1Test::ctrlA_data()
+{
+    QTest::addColumn<bool>("inMemo1");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("text");
+
+    // The code alone is no shortcut to the editor: only the window's handler selects then.
+    QTest::newRow("Ctrl+A in Memo1") << true << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << "a";
+    QTest::newRow("Ctrl+A in Memo2") << false << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << "a";
+    QTest::newRow("code 1 in Memo1") << true << 0 << Qt::KeyboardModifiers() << "\x01";
+    QTest::newRow("code 1 in Memo2") << false << 0 << Qt::KeyboardModifiers() << "\x01";
+}
+
+// All of that editor's text is selected, the other's selection stays, nothing is typed.
+void Form1Test::ctrlA()
+{
+    QFETCH(bool, inMemo1);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, text);
+    TForm1 form;
+    ShowActive(form);
+    TMemo* target = inMemo1 ? form.Memo1 : form.Memo2;
+    TMemo* other = inMemo1 ? form.Memo2 : form.Memo1;
+    for (TMemo* memo : {target, other}) {
+        memo->setPlainText(u"procedure Foo;\n\U0001F600 x\u00a0y\n"_s);
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(2);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+    }
+    target->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+
+    QCOMPARE(target->textCursor().selectionStart(), 0);
+    QCOMPARE(target->textCursor().selectionEnd(), target->document()->characterCount() - 1);
+    QCOMPARE(target->toPlainText(), u"procedure Foo;\n\U0001F600 x\u00a0y\n"_s.replace(u'\u00a0', u' '));
+    QCOMPARE(other->textCursor().selectionStart(), 2);
+    QCOMPARE(other->textCursor().selectionEnd(), 5);
+}
+
+void Form1Test::tabOrder()
+{
+    TForm1 form;
+    ShowActive(form);
+    QCOMPARE(QApplication::focusWidget(), form.Memo1);
+    const QList<QWidget*> order{form.Memo2, form.Button1, form.Memo1, form.Memo2};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.Memo1);
+    // Tab is no character to the editors.
+    QVERIFY(form.Memo1->document()->isEmpty());
+    QVERIFY(form.Memo2->document()->isEmpty());
+}
+
+void Form1Test::errorBox_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("late //") << "unit a;\nprocedure Foo;\n" + Repeat("x", 300) + " // late comment\nprocedure Bar;"
+                             << "Range check error." << QStringList{"unit a;", "void Foo(void); "};
+    QTest::newRow("65,537 lines") << Repeat("procedure Foo;\n", 65537) << "Range check error." << QStringList{};
+    QString params = "a0";
+    for (int i = 1; i < 256; ++i) params += ", a" + QString::number(i);
+    QTest::newRow("256 parameters") << "unit b;\nprocedure P(" + params + ": byte);\nend."
+                                    << "Integer overflow." << QStringList{"unit b;"};
+}
+
+// The box shows the error; Memo2 keeps the lines before it, and a second click
+// runs the whole batch again from an empty Memo2.
+void Form1Test::errorBox()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    QFETCH(QStringList, kept);
+    TForm1 form;
+    ShowActive(form);
+    Paste(*form.Memo1, pasted);
+    form.Memo2->setPlainText("stale");
+    const QStringList expected = kept.isEmpty() ? QStringList{""} : OutputBlocks(kept);
+
+    BoxWatcher boxes;
+    for (int click = 1; click <= 2; ++click) {
+        form.activateWindow(); // back from the box, as the user's next click would be
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(boxes.seen.size(), click);
+        const SeenBox& box = boxes.seen.back();
+        QCOMPARE(box.title, "Formtests");
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.buttonCount, 1);
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(box.parent, &form);
+        QCOMPARE(Blocks(*form.Memo2), expected);
+    }
+    // The program goes on: the window still translates.
+    Paste(*form.Memo1, "procedure Foo;");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(Blocks(*form.Memo2), OutputBlocks({"void Foo(void); "}));
+}
+
+void Form1Test::titleFromFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("plain name") << "/usr/bin/quillmark"
+                                << "quillmark";
+    QTest::newRow("capital kept, rest lowered") << "/opt/QuillMark"
+                                                << "Quillmark";
+    QTest::newRow("from the first period") << "C:/Tools/QUILL.MARK.EXE"
+                                           << "Quill";
+    QTest::newRow("no folder") << "Tool.exe"
+                               << "Tool";
+    QTest::newRow("first character a pair") << u"/x/\U00010400\U00010400"_s << u"\U00010400\U00010428"_s;
+    QTest::newRow("name only an extension") << "/x/.hidden"
+                                            << "";
+}
+
+void Form1Test::titleFromFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(quillmark::TitleFromFileName(path), title);
+}
+
+void Form1Test::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("range error") << "Range check error"
+                                 << "Range check error.";
+    QTest::newRow("overflow error") << "Integer overflow"
+                                    << "Integer overflow.";
+    QTest::newRow("ends in a period") << "Done."
+                                      << "Done.";
+    QTest::newRow("ends below the period") << "Why?!"
+                                           << "Why?!";
+    QTest::newRow("ends in a digit") << "Error 42"
+                                     << "Error 42.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void Form1Test::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(quillmark::ErrorBoxText(message), text);
+}
+
+void Form1Test::grab()
+{
+    TForm1 form;
+    ShowActive(form);
+    Paste(*form.Memo1, "procedure Foo(a: integer); // sets a");
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("form1.png");
+    QVERIFY(form.grab().save(file));
+
+    const QImage image(file);
+    QCOMPARE(image.size(), form.size() * form.devicePixelRatio());
+    // Not blank: the editors' light faces, the face of the window and dark text.
+    QSet<QRgb> colours;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            colours.insert(pixel);
+            if (qGray(pixel) < 80) ++dark;
+        }
+    }
+    QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    QVERIFY(dark > 100);
+    QCOMPARE(image.pixel(form.Memo1->geometry().center()), form.Memo1->palette().color(QPalette::Base).rgb());
+}
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"
