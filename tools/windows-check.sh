@@ -58,8 +58,7 @@ if [ -n "$cli_exe" ]; then
   echo "$version"
 
   for input in examples/*.pas; do
-    expected=${input%.pas}.expected
-    [ -f "$expected" ] || expected=${input%.pas}.h
+    expected=${input%.pas}.h.expected
     if [ ! -f "$expected" ]; then
       echo "($input has no expected output beside it; not compared)"
       continue
