@@ -25,38 +25,60 @@ constexpr bool IsLowSurrogate(char32_t u)
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-// Whether the eight bytes at p are all ASCII; read as one word, which is what
-// makes plain source text decode at memory speed.
-inline bool EightAscii(const Byte* p)
+inline std::uint64_t Load64(const void* p)
 {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
-    return (w & 0x8080808080808080u) == 0;
+    return w;
 }
 
-// The bytes are decoded into a text sized for the worst case (one code unit per
-// byte) and cut to what was written; the decoders return the error offset, or
-// npos when all went well.
+// Whether the eight bytes at p are all ASCII: source text is nearly all ASCII,
+// and a word at a time is what makes it decode at memory speed.
+inline bool EightAscii(const Byte* p)
+{
+    return (Load64(p) & 0x8080808080808080u) == 0;
+}
+
+// Whether the four code units at p are all ASCII.
+inline bool FourAscii(const char16_t* p)
+{
+    return (Load64(p) & 0xFF80FF80FF80FF80u) == 0;
+}
+
+// The decoders below run once to validate (Out = Counter, nothing stored) and
+// once to decode (Out = Writer), so both share one definition of valid input.
+// Each returns the offset of the first invalid sequence, or kValid.
 constexpr std::size_t kValid = std::string_view::npos;
 
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t start, Text& out)
+struct Counter {
+    void Put(char16_t) {}
+    void PutAscii8(const Byte*) {}
+};
+
+struct Writer {
+    char16_t* o;
+    void Put(char16_t u) { *o++ = u; }
+    void PutAscii8(const Byte* p)
+    {
+        for (int k = 0; k < 8; ++k) o[k] = p[k];
+        o += 8;
+    }
+};
+
+template <class Out> std::size_t DecodeUtf8(std::string_view bytes, Out& out)
 {
     const Byte* const in = reinterpret_cast<const Byte*>(bytes.data());
     const std::size_t n = bytes.size();
-    out.resize(n - start);
-    char16_t* const begin = out.data();
-    char16_t* o = begin;
-    std::size_t i = start;
+    std::size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n && EightAscii(in + i)) {
-            for (int k = 0; k < 8; ++k) o[k] = in[i + k];
-            o += 8;
+        if (n - i >= 8 && EightAscii(in + i)) {
+            out.PutAscii8(in + i);
             i += 8;
             continue;
         }
         const Byte b0 = in[i];
         if (b0 < 0x80) {
-            *o++ = b0;
+            out.Put(b0);
             ++i;
             continue;
         }
@@ -95,62 +117,75 @@ std::size_t DecodeUtf8(std::string_view bytes, std::size_t start, Text& out)
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            out.Put(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.Put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
         } else {
-            *o++ = static_cast<char16_t>(cp);
+            out.Put(static_cast<char16_t>(cp));
         }
         i += len;
     }
-    out.resize(static_cast<std::size_t>(o - begin));
     return kValid;
 }
 
-std::size_t DecodeUtf16(std::string_view bytes, std::size_t start, bool bigEndian, Text& out)
+template <class Out> std::size_t DecodeUtf16(std::string_view bytes, bool bigEndian, Out& out)
 {
     const Byte* const in = reinterpret_cast<const Byte*>(bytes.data());
-    const std::size_t n = bytes.size();
-    const std::size_t units = (n - start) / 2;
-    const std::size_t end = start + units * 2;
+    const std::size_t end = bytes.size() & ~std::size_t{1};
     const int shiftFirst = bigEndian ? 8 : 0;
     const int shiftSecond = bigEndian ? 0 : 8;
     auto unitAt = [&](std::size_t i) {
         return static_cast<char16_t>((in[i] << shiftFirst) | (in[i + 1] << shiftSecond));
     };
-    out.resize(units);
-    char16_t* o = out.data();
-    for (std::size_t i = start; i < end; i += 2) {
+    for (std::size_t i = 0; i < end; i += 2) {
         const char16_t u = unitAt(i);
         if (IsHighSurrogate(u)) {
             if (i + 2 >= end || !IsLowSurrogate(unitAt(i + 2))) return i;
-            *o++ = u;
-            *o++ = unitAt(i + 2);
+            out.Put(u);
+            out.Put(unitAt(i + 2));
             i += 2;
         } else if (IsLowSurrogate(u)) {
             return i;
         } else {
-            *o++ = u;
+            out.Put(u);
         }
     }
-    if (end != n) return end;
-    return kValid;
+    return end != bytes.size() ? end : kValid;
 }
 
-// Windows-1252's 0x80 to 0x9F; the rest of its bytes are their own code points.
+// Windows-1252's 0x80 to 0x9F; its other bytes are their own code points.
 constexpr std::array<char16_t, 32> kWindows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void DecodeWindows1252(std::string_view bytes, Text& out)
+template <class Out> std::size_t DecodeWindows1252(std::string_view bytes, Out& out)
 {
-    out.resize(bytes.size());
-    char16_t* o = out.data();
     for (const char c : bytes) {
         const Byte b = static_cast<Byte>(c);
-        *o++ = (b >= 0x80 && b <= 0x9F) ? kWindows1252High[b - 0x80u] : b;
+        out.Put((b >= 0x80 && b <= 0x9F) ? kWindows1252High[b - 0x80u] : b);
     }
+    return kValid;
+}
+
+template <class Out> std::size_t DecodeAs(std::string_view bytes, Encoding encoding, Out& out)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return DecodeUtf8(bytes, out);
+    case Encoding::Utf16LE:
+        return DecodeUtf16(bytes, false, out);
+    case Encoding::Utf16BE:
+        return DecodeUtf16(bytes, true, out);
+    case Encoding::Windows1252:
+        break;
+    }
+    return DecodeWindows1252(bytes, out);
+}
+
+std::optional<std::size_t> Offset(std::size_t error)
+{
+    return error == kValid ? std::nullopt : std::optional<std::size_t>(error);
 }
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -191,75 +226,82 @@ std::optional<ByteOrderMark> DetectByteOrderMark(std::string_view bytes)
     return std::nullopt;
 }
 
+std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding)
+{
+    Counter counter;
+    return Offset(DecodeAs(bytes, encoding, counter));
+}
+
+std::optional<std::size_t> AppendDecoded(std::string_view bytes, Encoding encoding, Text& out)
+{
+    // Sized for the worst case, one code unit a byte, then cut to what was written.
+    const std::size_t old = out.size();
+    out.resize(old + bytes.size());
+    Writer writer{out.data() + old};
+    const std::size_t error = DecodeAs(bytes, encoding, writer);
+    out.resize(error == kValid ? static_cast<std::size_t>(writer.o - out.data()) : old);
+    return Offset(error);
+}
+
 Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding)
 {
     Decoded d;
     const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
-    std::size_t start = 0;
-    if (!encoding) {
-        d.encoding = mark ? mark->encoding : Encoding::Utf8;
-        if (mark) start = mark->length;
-    } else {
-        d.encoding = *encoding;
-        if (mark && mark->encoding == *encoding) start = mark->length;
-    }
-
-    std::size_t error = kValid;
-    switch (d.encoding) {
-    case Encoding::Utf8:
-        error = DecodeUtf8(bytes, start, d.text);
-        break;
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE:
-        error = DecodeUtf16(bytes, start, d.encoding == Encoding::Utf16BE, d.text);
-        break;
-    case Encoding::Windows1252:
-        DecodeWindows1252(bytes, d.text);
-        break;
-    }
-    if (error != kValid) {
-        d.errorOffset = error;
-        d.text = Text();
-    }
+    d.encoding = encoding ? *encoding : mark ? mark->encoding : Encoding::Utf8;
+    const std::size_t start = mark && mark->encoding == d.encoding ? mark->length : 0;
+    if (const std::optional<std::size_t> error = AppendDecoded(bytes.substr(start), d.encoding, d.text))
+        d.errorOffset = start + *error;
     return d;
 }
 
 void AppendUtf8(TextView text, std::string& out)
 {
-    // Sized for the worst case, three bytes a unit, then cut to what was written.
-    const std::size_t old = out.size();
-    out.resize(old + text.size() * 3);
-    char* const begin = out.data() + old;
-    char* o = begin;
+    // Room for one byte a unit, as text is mostly ASCII; the first unit that
+    // is not makes room for the worst case, three bytes a unit, of the rest.
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t u = text[i];
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
+    std::size_t o = out.size();
+    out.resize(o + n);
+    bool roomy = false;
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 4 && FourAscii(text.data() + i)) {
+            for (int k = 0; k < 4; ++k) out[o + k] = static_cast<char>(text[i + k]);
+            o += 4;
+            i += 4;
             continue;
         }
+        const char32_t u = text[i++];
+        if (u < 0x80) {
+            out[o++] = static_cast<char>(u);
+            continue;
+        }
+        if (!roomy) {
+            out.resize(o + 3 * (n - i + 1));
+            roomy = true;
+        }
         char32_t cp = u;
-        if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(text[i + 1])) {
-            cp = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            ++i;
+        if (IsHighSurrogate(u) && i < n && IsLowSurrogate(text[i])) {
+            cp = 0x10000 + ((u - 0xD800) << 10) + (text[i++] - 0xDC00u);
         } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             cp = 0xFFFD;
         }
+        char* p = out.data() + o;
         if (cp < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (cp >> 6));
-            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            *o++ = static_cast<char>(0xE0 | (cp >> 12));
-            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+            *p++ = static_cast<char>(0xE0 | (cp >> 12));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            *o++ = static_cast<char>(0xF0 | (cp >> 18));
-            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+            *p++ = static_cast<char>(0xF0 | (cp >> 18));
+            *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
+        o = static_cast<std::size_t>(p - out.data());
     }
-    out.resize(old + static_cast<std::size_t>(o - begin));
+    out.resize(o);
 }
 
 std::string EncodeUtf8(TextView text)

@@ -48,6 +48,16 @@ struct Decoded {
 /// U+008F, U+0090 and U+009D).
 Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding = std::nullopt);
 
+/// Offset of the first byte of the first invalid sequence in bytes, every byte
+/// taken as text (a byte-order mark is not looked for); nullopt when all are
+/// valid. Validates as Decode does, without building the text.
+std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding);
+
+/// Appends the text of bytes to out, every byte taken as text (a byte-order
+/// mark is not looked for). On invalid bytes out is left as it was and the
+/// offset FindInvalid gives is returned; nullopt on success.
+std::optional<std::size_t> AppendDecoded(std::string_view bytes, Encoding encoding, Text& out);
+
 /// Appends text to out in UTF-8. A surrogate without its partner becomes U+FFFD.
 void AppendUtf8(TextView text, std::string& out);
 

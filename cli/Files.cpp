@@ -1,0 +1,226 @@
+#include "cli/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace quillmark::cli {
+
+namespace {
+
+#ifdef _WIN32
+constexpr int kBinary = O_BINARY;
+#else
+constexpr int kBinary = 0;
+#endif
+
+std::string SystemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// One read or write moves at most this much, within what every platform's count type holds.
+unsigned Chunk(std::size_t n)
+{
+    return static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30));
+}
+
+bool ReadFd(int fd, std::size_t sizeHint, std::string& bytes)
+{
+    bytes.clear();
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(std::max(used * 2, sizeHint + 1));
+        const auto got = read(fd, bytes.data() + used, Chunk(bytes.size() - used));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    bytes.resize(used);
+    return true;
+}
+
+bool WriteFd(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const auto put = write(fd, bytes.data(), Chunk(bytes.size()));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+}
+
+// The mode the old file had, or else what a plain create would give; without
+// this a fresh output would keep mkstemp's 0600 and lock others out.
+void SetModeFor(int fd, const std::string& path)
+{
+#ifdef _WIN32
+    (void)fd;
+    (void)path;
+#else
+    struct stat st {};
+    mode_t mode = 0;
+    if (stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+#endif
+}
+
+int SyncFd(int fd)
+{
+#ifdef _WIN32
+    return _commit(fd);
+#else
+    return fsync(fd);
+#endif
+}
+
+} // namespace
+
+InputBytes::~InputBytes()
+{
+#ifndef _WIN32
+    if (mapped_) munmap(const_cast<char*>(data_), size_);
+#endif
+}
+
+bool InputBytes::Open(const std::string& path, std::string& reason)
+{
+    int fd = 0;
+    if (path != "-") {
+        fd = open(path.c_str(), O_RDONLY | kBinary);
+        if (fd < 0) {
+            reason = SystemReason(errno);
+            return false;
+        }
+    }
+#ifdef _WIN32
+    else {
+        _setmode(0, O_BINARY);
+    }
+#endif
+    struct stat st {};
+    // Standard input may come in part read already; only the rest is its text.
+    const bool regular =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && (fd != 0 || lseek(fd, 0, SEEK_CUR) == 0);
+    bool ok = true;
+    int error = 0;
+#ifndef _WIN32
+    // A regular file is mapped, its pages taken in one go. (A file cut short
+    // by another program meanwhile would end the run with SIGBUS, as it does
+    // any program that maps its input.)
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    flags |= MAP_POPULATE;
+#endif
+    if (regular) {
+        void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, flags, fd, 0);
+        if (p != MAP_FAILED) {
+            data_ = static_cast<const char*>(p);
+            size_ = static_cast<std::size_t>(st.st_size);
+            mapped_ = true;
+        }
+    }
+#endif
+    if (!mapped_) {
+        ok = ReadFd(fd, regular ? static_cast<std::size_t>(st.st_size) : 64 * 1024, buffer_);
+        error = errno;
+        data_ = buffer_.data();
+        size_ = buffer_.size();
+    }
+    if (fd != 0) close(fd);
+    if (!ok) reason = SystemReason(error);
+    return ok;
+}
+
+OutputFile::~OutputFile()
+{
+    Discard();
+}
+
+void OutputFile::Discard()
+{
+    if (temp_.empty()) return;
+    close(fd_);
+    std::remove(temp_.c_str());
+    temp_.clear();
+    fd_ = -1;
+}
+
+void OutputFile::OpenStandardOutput()
+{
+#ifdef _WIN32
+    _setmode(1, O_BINARY);
+#endif
+    fd_ = 1;
+    name_ = "standard output";
+}
+
+bool OutputFile::Open(const std::string& path, std::string& reason)
+{
+    name_ = path;
+    std::string temp = path + ".XXXXXX";
+    fd_ = mkstemp(temp.data());
+    if (fd_ < 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    temp_ = std::move(temp);
+    SetModeFor(fd_, path);
+    return true;
+}
+
+bool OutputFile::Write(std::string_view bytes, std::string& reason)
+{
+    if (WriteFd(fd_, bytes)) return true;
+    reason = SystemReason(errno);
+    return false;
+}
+
+bool OutputFile::Commit(std::string& reason)
+{
+    if (temp_.empty()) return true;
+    int error = 0;
+    if (SyncFd(fd_) != 0) error = errno;
+    if (close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    if (error == 0) {
+        std::error_code ec;
+        std::filesystem::rename(temp_, name_, ec);
+        if (!ec) {
+            temp_.clear();
+            return true;
+        }
+        reason = ec.message();
+    } else {
+        reason = SystemReason(error);
+    }
+    std::remove(temp_.c_str());
+    temp_.clear();
+    return false;
+}
+
+} // namespace quillmark::cli

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillmark::cli {
+
+/// The bytes of an input: a regular file is mapped into memory, which costs
+/// neither a copy nor memory of the process's own; anything else (a pipe,
+/// standard input) is read whole.
+class InputBytes {
+public:
+    InputBytes() = default;
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+    ~InputBytes();
+
+    /// Opens path, or standard input for "-"; false with the system's reason.
+    bool Open(const std::string& path, std::string& reason);
+    std::string_view View() const { return {data_, size_}; }
+
+private:
+    std::string buffer_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
+
+/// Where the output goes: standard output, or a temporary file beside a named
+/// file that Commit renames over it, so that the named file holds either its
+/// old content or the whole new one. Without a Commit the temporary file is
+/// removed and the named file stays as it was.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    /// Standard output.
+    void OpenStandardOutput();
+    /// A temporary file beside path; false with the system's reason. The new
+    /// file will have the permissions path has, or else those of a new file.
+    bool Open(const std::string& path, std::string& reason);
+    /// The name for messages: the path, or "standard output".
+    const std::string& Name() const { return name_; }
+
+    bool Write(std::string_view bytes, std::string& reason);
+    /// Makes the output final: for a named file, syncs it and renames it over path.
+    bool Commit(std::string& reason);
+
+private:
+    void Discard();
+
+    int fd_ = -1;
+    std::string name_;
+    std::string temp_;
+};
+
+} // namespace quillmark::cli

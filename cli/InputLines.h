@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "codec/Codec.h"
+#include "platform/LineList.h"
+
+namespace quillmark::cli {
+
+/// The lines of input bytes, already validated in their encoding, decoded one
+/// at a time as they are read, so that the text costs no memory beyond the
+/// bytes. Lines end at CRLF, LF or a lone CR and nowhere else; a final line
+/// break adds no empty line, and no bytes give no lines. Reading in order costs
+/// one step a line; a step back starts over from the first line.
+/// The list is read-only: the mutators throw std::logic_error.
+class InputLines : public LineList {
+public:
+    /// The bytes must stay valid, and valid in encoding, for the list's life.
+    InputLines(std::string_view bytes, Encoding encoding);
+
+    std::int32_t Count() const override;
+    Text Get(std::int32_t i) const override;
+    void Put(std::int32_t i, Text s) override;
+    void Add(Text s) override;
+    void Delete(std::int32_t i) override;
+    void Exchange(std::int32_t i, std::int32_t j) override;
+    void Clear() override;
+
+    /// Whether the first line break is CRLF.
+    bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
+
+private:
+    /// A line's bytes without its break, and where the next line begins.
+    struct Line {
+        std::size_t start;
+        std::size_t end;
+        std::size_t next;
+    };
+
+    /// The first occurrence of a byte at or after a position; the end when there is none.
+    struct ByteSearch {
+        std::size_t searchedFrom = 1;
+        std::size_t at = 0;
+        std::size_t Next(std::string_view bytes, char c, std::size_t from);
+    };
+
+    Line LineAt(std::size_t start) const;
+
+    std::string_view bytes_;
+    Encoding encoding_;
+    std::size_t count_ = 0;
+    bool firstBreakIsCrLf_ = false;
+    // Where the last read stopped, so that the next line in order is found at once.
+    mutable std::size_t cursorIndex_ = 0;
+    mutable std::size_t cursorStart_ = 0;
+    mutable ByteSearch lf_;
+    mutable ByteSearch cr_;
+};
+
+} // namespace quillmark::cli

@@ -1,0 +1,210 @@
+// quillmark-cli: the batch over a file or a pipe. Reads and decodes the input,
+// splits it into lines as the editors do, runs TranslateLines and writes the
+// lines in UTF-8; every decision about the text itself is the core's.
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/Files.h"
+#include "cli/InputLines.h"
+#include "cli/OutputLines.h"
+#include "codec/Codec.h"
+#include "main/Translate.h"
+#include "platform/Errors.h"
+
+namespace quillmark::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(Usage: quillmark-cli [--encoding ENCODING] [-o OUT] [FILE]
+Translates the Pascal procedure and function headers in FILE into C prototypes
+and copies every other line; writes the lines in UTF-8 to standard output, or
+to OUT. Without FILE, or when FILE is "-", reads standard input.
+
+  --encoding ENCODING  read the input as utf-8, utf-16le, utf-16be or
+                       windows-1252; without it a UTF-8 or UTF-16 byte-order
+                       mark decides, and text without one is UTF-8
+  -o OUT               write to OUT, which is replaced only when the whole
+                       run succeeds
+  --help               show this help and exit
+  --version            show the version and exit
+
+Exit status: 0 on success, 1 when a line cannot be translated (the lines
+before it are written to standard output), 2 for a usage error, unreadable or
+invalid input or an unwritable output.
+)";
+
+enum ExitStatus { kSuccess = 0, kTranslationFailed = 1, kTrouble = 2 };
+
+struct Options {
+    std::optional<Encoding> encoding;
+    std::string input = "-";
+    std::optional<std::string> output;
+    bool help = false;
+    bool version = false;
+};
+
+void Say(std::FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+/// One diagnostic line, "quillmark-cli: WHERE: WHAT.", as compilers lead with the place.
+void Report(std::string_view where, std::string_view what)
+{
+    std::string line = "quillmark-cli: ";
+    if (!where.empty()) line.append(where).append(": ");
+    line.append(what).append(".\n");
+    Say(stderr, line);
+}
+
+int UsageError(std::string_view what)
+{
+    Report({}, what);
+    Say(stderr, "Try 'quillmark-cli --help' for more information.\n");
+    return kTrouble;
+}
+
+/// Reads the command line into options; on a usage error prints it and gives nullopt.
+std::optional<Options> ParseArguments(int argc, char** argv)
+{
+    Options o;
+    bool haveInput = false;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // The value of an option, given as the next argument or after "=".
+        auto value = [&](std::string_view name) -> std::optional<std::string> {
+            if (arg.size() > name.size() && arg[name.size()] == '=') return std::string(arg.substr(name.size() + 1));
+            if (i + 1 < argc) return std::string(argv[++i]);
+            UsageError("option '" + std::string(name) + "' needs a value");
+            return std::nullopt;
+        };
+        if (optionsEnd || arg == "-" || !arg.starts_with('-')) {
+            if (haveInput) {
+                UsageError("more than one input file ('" + o.input + "' and '" + std::string(arg) + "')");
+                return std::nullopt;
+            }
+            o.input = arg;
+            haveInput = true;
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
+            const std::optional<std::string> name = value("--encoding");
+            if (!name) return std::nullopt;
+            o.encoding = EncodingFromName(*name);
+            if (!o.encoding) {
+                UsageError("unknown encoding '" + *name + "' (utf-8, utf-16le, utf-16be or windows-1252)");
+                return std::nullopt;
+            }
+        } else if (arg == "-o") {
+            const std::optional<std::string> out = value("-o");
+            if (!out) return std::nullopt;
+            o.output = *out;
+        } else if (arg.starts_with("-o")) {
+            o.output = std::string(arg.substr(2));
+        } else {
+            UsageError("unknown option '" + std::string(arg) + "'");
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+/// A failed write of the output, carried out of the batch.
+struct WriteFailed {
+    std::string reason;
+};
+
+int Run(const Options& o)
+{
+    const std::string& name = o.input;
+    std::string reason;
+    InputBytes input;
+    if (!input.Open(name, reason)) {
+        Report(name, reason);
+        return kTrouble;
+    }
+    std::string_view bytes = input.View();
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
+    const Encoding encoding = o.encoding ? *o.encoding : mark ? mark->encoding : Encoding::Utf8;
+    const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
+    bytes.remove_prefix(markLength);
+    // Invalid input is refused before a single line is written.
+    if (const std::optional<std::size_t> bad = FindInvalid(bytes, encoding)) {
+        Report(name, "invalid " + std::string(EncodingTitle(encoding)) + " at byte offset " +
+                         std::to_string(markLength + *bad));
+        return kTrouble;
+    }
+    const InputLines lines(bytes, encoding);
+
+    OutputFile file;
+    if (!o.output || *o.output == "-") {
+        file.OpenStandardOutput();
+    } else if (!file.Open(*o.output, reason)) {
+        Report(*o.output, reason);
+        return kTrouble;
+    }
+    OutputLines output(
+        [&file](std::string_view block) {
+            std::string why;
+            if (!file.Write(block, why)) throw WriteFailed{why};
+        },
+        lines.FirstBreakIsCrLf() ? "\r\n" : "\n");
+
+    try {
+        try {
+            TranslateLines(lines, output);
+        } catch (const std::runtime_error& e) {
+            // The core's two errors. Like the window, keep the lines before the
+            // failing one, on standard output; a named file is replaced by
+            // whole runs only.
+            if (!dynamic_cast<const RangeError*>(&e) && !dynamic_cast<const IntOverflowError*>(&e)) throw;
+            if (!o.output) output.Flush();
+            std::string where = name;
+            if (lines.Count() <= MaxBatchLines) where += ":" + std::to_string(output.Count() + 1);
+            Report(where, e.what());
+            return kTranslationFailed;
+        }
+        output.Flush();
+    } catch (const WriteFailed& e) {
+        Report(file.Name(), e.reason);
+        return kTrouble;
+    }
+    if (!file.Commit(reason)) {
+        Report(file.Name(), reason);
+        return kTrouble;
+    }
+    return kSuccess;
+}
+
+} // namespace
+} // namespace quillmark::cli
+
+int main(int argc, char** argv)
+{
+    using namespace quillmark::cli;
+    const std::optional<Options> options = ParseArguments(argc, argv);
+    if (!options) return kTrouble;
+    if (options->help) {
+        Say(stdout, kUsage);
+        return std::fflush(stdout) == 0 ? kSuccess : kTrouble;
+    }
+    if (options->version) {
+        Say(stdout, "quillmark-cli " QUILLMARK_VERSION "\n");
+        return std::fflush(stdout) == 0 ? kSuccess : kTrouble;
+    }
+    try {
+        return Run(*options);
+    } catch (const std::exception& e) {
+        Report({}, e.what());
+        return kTrouble;
+    }
+}

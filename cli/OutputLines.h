@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/LineList.h"
+
+namespace quillmark::cli {
+
+/// The batch's output, passed on as it is made: every line but the last is
+/// encoded in UTF-8, followed by the line break, and handed to the sink in
+/// large blocks, so that the output costs one block of memory however long it
+/// is. Only the last line can be read back or replaced, which is all the batch
+/// does with its output; the other operations throw std::logic_error once a
+/// line has gone to the sink.
+class OutputLines : public LineList {
+public:
+    /// Takes the next block of bytes; throws to stop the batch.
+    using Sink = std::function<void(std::string_view)>;
+
+    OutputLines(Sink sink, std::string_view lineBreak);
+
+    std::int32_t Count() const override { return count_; }
+    Text Get(std::int32_t i) const override;
+    void Put(std::int32_t i, Text s) override;
+    void Add(Text s) override;
+    void Delete(std::int32_t i) override;
+    void Exchange(std::int32_t i, std::int32_t j) override;
+    void Clear() override;
+
+    /// Hands every line still held, the last one included, to the sink.
+    void Flush();
+
+private:
+    /// Checks that i is the last line and that it is still held.
+    void CheckLast(std::int32_t i) const;
+    void EncodeLast();
+
+    Sink sink_;
+    std::string lineBreak_;
+    std::string block_;
+    Text last_;
+    std::int32_t count_ = 0;
+    // Lines before this one are encoded: count_ - 1 while the last line is
+    // held, count_ once Flush has encoded it too.
+    std::int32_t encoded_ = 0;
+    bool sent_ = false;
+};
+
+} // namespace quillmark::cli

@@ -1,0 +1,412 @@
+// quillmark-cli run as a user runs it, one child process a case: encodings and
+// byte-order marks, line breaks, messages and exit statuses, and -o, which
+// must never leave a partial or clobbered file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "quillmark-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+
+    /// The names in the test's folder, apart from the captured streams.
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+        for (const char* stream : {"stdin", "stdout", "stderr"}) names.erase(stream);
+        return names;
+    }
+
+    /// Runs quillmark-cli in the test's folder with args and input on standard
+    /// input; standard output goes to stdoutPath when one is given.
+    Result Run(const std::vector<std::string>& args, const std::string& input = {}, const std::string& stdoutPath = {})
+    {
+        WriteFile(Path("stdin"), input);
+        const fs::path outPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
+        std::vector<std::string> store{QUILLMARK_CLI};
+        store.insert(store.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : store) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int in = open(Path("stdin").c_str(), O_RDONLY);
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0) _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        Result r;
+        EXPECT_TRUE(WIFEXITED(status));
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (stdoutPath.empty()) r.out = ReadFile(outPath);
+        r.err = ReadFile(Path("stderr"));
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+std::string Hex(const std::string& bytes)
+{
+    std::string r;
+    char buf[4];
+    for (const char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
+        r += buf;
+    }
+    return r;
+}
+
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string r;
+    for (const char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        r += bigEndian ? hi : lo;
+        r += bigEndian ? lo : hi;
+    }
+    return r;
+}
+
+TEST_F(CommandLine, DecodesEachEncodingAndDropsItsMark)
+{
+    const std::u16string line = u"procedure Gr\u00F6\u00DFe(a: integer); // \u20AC \U0001F600\r\n";
+    const std::string translated = "void Gr\xC3\xB6\xC3\x9F"
+                                   "e(int a); // \xE2\x82\xAC \xF0\x9F\x98\x80\r\n";
+    const std::string utf8 = "procedure Gr\xC3\xB6\xC3\x9F"
+                             "e(a: integer); // \xE2\x82\xAC \xF0\x9F\x98\x80\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"UTF-8", {}, utf8, translated},
+        {"UTF-8 with its mark", {}, "\xEF\xBB\xBF" + utf8, translated},
+        {"UTF-8 given", {"--encoding", "utf-8"}, "\xEF\xBB\xBF" + utf8, translated},
+        {"UTF-16LE by its mark", {}, "\xFF\xFE" + Utf16(line, false), translated},
+        {"UTF-16BE by its mark", {}, "\xFE\xFF" + Utf16(line, true), translated},
+        {"UTF-16LE given", {"--encoding", "utf-16le"}, Utf16(line, false), translated},
+        {"UTF-16LE given, with its mark", {"--encoding=utf-16le"}, "\xFF\xFE" + Utf16(line, false), translated},
+        {"UTF-16BE given", {"--encoding", "utf-16be"}, Utf16(line, true), translated},
+        {"Windows-1252",
+         {"--encoding", "windows-1252"},
+         "procedure Gr\xF6\xDF"
+         "e(a: integer); // \x80 \x81\x8D\x8F\x90\x9D\n",
+         "void Gr\xC3\xB6\xC3\x9F"
+         "e(int a); // \xE2\x82\xAC \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\n"},
+        {"Windows-1252 keeps a UTF-8 mark as text",
+         {"--encoding", "windows-1252"},
+         "\xEF\xBB\xBFx\n",
+         "\xC3\xAF\xC2\xBB\xC2\xBFx\n"},
+        {"a UTF-8 mark inside the text stays",
+         {},
+         "a\n\xEF\xBB\xBF"
+         "b\n",
+         "a\n\xEF\xBB\xBF"
+         "b\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_EQ(Hex(r.out), Hex(c.output)) << c.what;
+    }
+}
+
+TEST_F(CommandLine, RefusesInvalidInputWithItsOffset)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "procedure A;\nab\xC0\xAF\n", "invalid UTF-8 at byte offset 15"},
+        {{},
+         "\xEF\xBB\xBF"
+         "x\xED\xA0\x80",
+         "invalid UTF-8 at byte offset 4"},
+        {{}, "x\xF4\x90\x80\x80", "invalid UTF-8 at byte offset 1"},
+        {{}, "procedure A; // caf\xC3", "invalid UTF-8 at byte offset 19"},
+        {{"--encoding", "utf-8"},
+         "\xFF\xFE"
+         "a\0",
+         "invalid UTF-8 at byte offset 0"},
+        {{},
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "invalid UTF-16LE at byte offset 4"},
+        {{"--encoding", "utf-16be"}, std::string("\0a\xDC\0", 4), "invalid UTF-16BE at byte offset 2"},
+        {{"--encoding", "utf-16le"}, std::string("a\0\x3D\xD8", 4), "invalid UTF-16LE at byte offset 2"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "quillmark-cli: -: " + c.message + ".\n");
+
+        // Named, in the message too, and an output file is left alone.
+        WriteFile(Path("in.pas"), c.input);
+        WriteFile(Path("out.h"), "old\n");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {Path("in.pas").string(), "-o", Path("out.h").string()});
+        r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "quillmark-cli: " + Path("in.pas").string() + ": " + c.message + ".\n");
+        EXPECT_EQ(ReadFile(Path("out.h")), "old\n");
+        EXPECT_EQ(Files(), (std::set<std::string>{"in.pas", "out.h"}));
+    }
+}
+
+TEST_F(CommandLine, LineBreaks)
+{
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"LF", "a\nprocedure F;\nb\n", "a\nvoid F(void); \nb\n"},
+        {"CRLF", "a\r\nprocedure F;\r\nb\r\n", "a\r\nvoid F(void); \r\nb\r\n"},
+        {"CR", "a\rprocedure F;\rb\r", "a\nvoid F(void); \nb\n"},
+        {"the first break decides", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd\r\n"},
+        {"LF first", "a\nb\r\nc", "a\nb\nc\n"},
+        {"no final break", "procedure F;", "void F(void); \n"},
+        {"CR then CRLF is two breaks", "a\r\r\nb", "a\n\nb\n"},
+        {"blank lines kept", "\n\n", "\n\n"},
+        {"empty input", "", ""},
+        {"NEL, LS and PS are text",
+         "a\xC2\x85"
+         "b\xE2\x80\xA8"
+         "c\xE2\x80\xA9"
+         "d\n",
+         "a\xC2\x85"
+         "b\xE2\x80\xA8"
+         "c\xE2\x80\xA9"
+         "d\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run({}, c.input);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(Hex(r.out), Hex(c.output)) << c.what;
+    }
+}
+
+TEST_F(CommandLine, TranslationErrorKeepsTheLinesBefore)
+{
+    const std::string late = std::string(300, 'x') + " // late comment";
+    const std::string params = [] {
+        std::string p = "procedure P(";
+        for (int i = 0; i < 256; ++i) p += (i ? ", a" : "a") + std::to_string(i);
+        return p + ": byte);";
+    }();
+    struct Case {
+        std::string input;
+        std::string out;
+        std::string where;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"unit u;\nprocedure A; // a\n" + late + "\nprocedure B;\n", "unit u;\nvoid A(void); // a\n", ":3",
+         "Range check error"},
+        {"procedure " + std::string(255, 'N') + "(a: byte);\n", "", ":1", "Range check error"},
+        {"a\r\n" + params + "\r\n", "a\r\n", ":2", "Integer overflow"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({}, c.input);
+        EXPECT_EQ(r.status, 1) << c.error;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "quillmark-cli: -" + c.where + ": " + c.error + ".\n");
+
+        WriteFile(Path("unit.pas"), c.input);
+        r = Run({Path("unit.pas").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "quillmark-cli: " + Path("unit.pas").string() + c.where + ": " + c.error + ".\n");
+    }
+}
+
+TEST_F(CommandLine, AtMost65536Lines)
+{
+    std::string lines;
+    for (int i = 0; i < 65536; ++i) lines += i % 2 ? "procedure P;\n" : "x\n";
+    Result r = Run({}, lines);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 65536);
+    EXPECT_EQ(r.out.substr(r.out.size() - 17), "x\nvoid P(void); \n");
+
+    // One more fails before any line is read, and without a line number.
+    r = Run({}, lines + "x");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quillmark-cli: -: Range check error.\n");
+}
+
+TEST_F(CommandLine, OutputFileIsReplacedByWholeRunsOnly)
+{
+    const fs::path out = Path("unit.h");
+    WriteFile(out, "old content\n");
+    chmod(out.c_str(), 0640);
+
+    // A "//" too far along in line 3 fails the run: the old file stays, byte
+    // for byte, nothing goes to standard output, and no temporary is left.
+    WriteFile(Path("bad.pas"), "procedure A;\nprocedure B;\n" + std::string(300, 'x') + " // late\n");
+    Result r = Run({Path("bad.pas").string(), "-o", out.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quillmark-cli: " + Path("bad.pas").string() + ":3: Range check error.\n");
+    EXPECT_EQ(ReadFile(out), "old content\n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"bad.pas", "unit.h"}));
+
+    // A good run replaces it and keeps its permissions.
+    WriteFile(Path("good.pas"), "procedure A(x: real);\n");
+    r = Run({"-o", out.string(), Path("good.pas").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(out), "void A(float x); \n");
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Files(), (std::set<std::string>{"bad.pas", "good.pas", "unit.h"}));
+
+    // A new file gets what the umask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    r = Run({"-o" + Path("new.h").string()}, "x\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(Path("new.h")), "x\n");
+    EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.h")).permissions() & fs::perms::all), 0666 & ~mask);
+
+    // "-o -" is standard output.
+    r = Run({"-o", "-"}, "procedure A;\n");
+    EXPECT_EQ(r.out, "void A(void); \n");
+}
+
+TEST_F(CommandLine, InputAndOutputErrorsNameTheFile)
+{
+    WriteFile(Path("in.pas"), "procedure A;\n");
+    fs::create_directory(Path("folder"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{Path("missing.pas").string()}, Path("missing.pas").string() + ": No such file or directory"},
+        {{Path("folder").string()}, Path("folder").string() + ": Is a directory"},
+        {{Path("in.pas").string(), "-o", Path("nowhere/out.h").string()},
+         Path("nowhere/out.h").string() + ": No such file or directory"},
+        {{Path("in.pas").string(), "-o", Path("folder").string()}, Path("folder").string() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quillmark-cli: " + c.message + ".\n");
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"folder", "in.pas"}));
+    EXPECT_TRUE(fs::is_empty(Path("folder")));
+
+    const Result r = Run({Path("in.pas").string()}, {}, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillmark-cli: standard output: No space left on device.\n");
+}
+
+TEST_F(CommandLine, Usage)
+{
+    Result r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: quillmark-cli [--encoding ENCODING] [-o OUT] [FILE]\n", 0), 0u) << r.out;
+
+    r = Run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quillmark-cli 1.0.0\n");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--encoding", "latin1"}, "unknown encoding 'latin1' (utf-8, utf-16le, utf-16be or windows-1252)"},
+        {{"--encoding"}, "option '--encoding' needs a value"},
+        {{"-o"}, "option '-o' needs a value"},
+        {{"a.pas", "b.pas"}, "more than one input file ('a.pas' and 'b.pas')"},
+    };
+    for (const Case& c : cases) {
+        r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quillmark-cli: " + c.message + ".\nTry 'quillmark-cli --help' for more information.\n");
+    }
+
+    // After "--" a name that starts with a dash is a file.
+    WriteFile(Path("-x.pas"), "procedure A;\n");
+    r = Run({"--", "-x.pas"});
+    EXPECT_EQ(r.out, "void A(void); \n");
+}
+
+TEST_F(CommandLine, SampleUnitMatchesItsGoldenOutput)
+{
+    const std::string expected = ReadFile(QUILLMARK_EXAMPLES "/sample.h.expected");
+    ASSERT_FALSE(expected.empty());
+    const Result r = Run({QUILLMARK_EXAMPLES "/sample.pas"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expected) << r.out;
+}
+
+} // namespace
