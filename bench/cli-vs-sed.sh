@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Times quillmark-cli on the generated 65,536-line unit beside cat and sed on
+# the same file, prints the ratios and quillmark-cli's peak memory.
+# Builds nothing: it uses the release build (./run or ./test makes it), or the
+# build folder named by QUILLMARK_BUILD.
+# Usage: bench/cli-vs-sed.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${QUILLMARK_BUILD:-build/release}
+runs=${1:-30}
+cli=$build/cli/quillmark-cli
+generator=$build/bench/generate_unit
+for program in "$cli" "$generator"; do
+  [ -x "$program" ] || { echo "no $program: build the release first (./test, or cmake --preset release && cmake --build --preset release)" >&2; exit 2; }
+done
+
+missing=()
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unit=$work/unit.pas
+"$generator" "$unit"
+echo "unit: $(wc -l <"$unit") lines, $(wc -c <"$unit") bytes"
+# The run must succeed, or the timings would be of an error message.
+"$cli" "$unit" >/dev/null
+
+# No shell between hyperfine and the programs; every output goes to /dev/null.
+hyperfine -N --warmup 5 --runs "$runs" --export-csv "$work/times.csv" \
+  -n quillmark-cli "$cli $unit" \
+  -n cat "cat $unit" \
+  -n sed "sed -e s/procedure/void/ $unit"
+
+# The CSV's mean is in seconds; the rows are in the order given above.
+awk -F, 'NR > 1 { mean[$1] = $2 }
+  END {
+    printf "\nmean wall time: quillmark-cli %.1f ms, cat %.1f ms, sed %.1f ms\n",
+           mean["quillmark-cli"] * 1000, mean["cat"] * 1000, mean["sed"] * 1000
+    printf "quillmark-cli / sed = %.2f (target: at most 1.00)\n", mean["quillmark-cli"] / mean["sed"]
+    printf "quillmark-cli / cat = %.2f\n", mean["quillmark-cli"] / mean["cat"]
+  }' "$work/times.csv"
+
+peak=$(/usr/bin/time -f '%M' "$cli" "$unit" 2>&1 >/dev/null | tail -1)
+awk -v kb="$peak" 'BEGIN { printf "quillmark-cli peak memory: %.1f MiB (target: under 64 MiB)\n", kb / 1024 }'
