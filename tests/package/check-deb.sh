@@ -54,8 +54,9 @@ depends=$(field Depends)
 echo "Depends: $depends"
 wanted=(libc6 libstdc++6)
 [ "$with_window" = 1 ] && wanted+=(libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins)
+dep_names=$(sed 's/, /\n/g' <<<"$depends" | awk '{print $1}')
 for dep in "${wanted[@]}"; do
-  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
+  grep -qxF -- "$dep" <<<"$dep_names" || fail "Depends lacks $dep"
 done
 # Versioned, as dpkg-shlibdeps writes them: a hand-written list would carry none.
 grep -Eq 'libc6 \(>= [0-9.]+\)' <<<"$depends" || fail "libc6 has no minimum version: not computed from the binaries?"
