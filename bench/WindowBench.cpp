@@ -1,8 +1,11 @@
 // Times a click of the Translate button on a generated unit against the floor
 // for it: the output editor showing the finished output in one setPlainText.
+// Both in wall time and in the process's processor time, which other work on a
+// shared machine disturbs less.
 // Usage: window_bench [LINES...]   (65,536 lines when none are given)
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include <QApplication>
@@ -19,7 +22,7 @@ using quillmark::TForm1;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 double Median(std::vector<double> v)
 {
@@ -27,14 +30,29 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+struct Times {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
 // Milliseconds for f, the layout and painting it causes included.
-template <class F> double TimeMs(F&& f)
+template <class F> void Time(Times& times, F&& f)
 {
     QElapsedTimer timer;
+    const std::clock_t cpu = std::clock();
     timer.start();
     f();
     QCoreApplication::processEvents();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    times.wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    times.cpu.push_back(static_cast<double>(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
+}
+
+void Report(int lines, const char* what, const std::vector<double>& click, const std::vector<double>& show)
+{
+    const double clickMs = Median(click);
+    const double showMs = Median(show);
+    std::printf("%6d lines  %-4s  click %8.2f ms  setPlainText %8.2f ms  ratio %.2f\n", lines, what, clickMs, showMs,
+                clickMs / showMs);
 }
 
 // The output editor's text as one string, code unit for code unit.
@@ -52,31 +70,30 @@ void Measure(TForm1& form, int lines)
     form.Button1->click();
     const QString output = JoinedOutput(*form.Memo2);
 
-    std::vector<double> click;
-    std::vector<double> show;
+    Times click;
+    Times show;
     for (int run = 0; run < kRuns; ++run) {
         form.Memo2->clear();
         QCoreApplication::processEvents();
-        click.push_back(TimeMs([&] { form.Button1->click(); }));
+        Time(click, [&] { form.Button1->click(); });
         form.Memo2->clear();
         QCoreApplication::processEvents();
-        show.push_back(TimeMs([&] { form.Memo2->setPlainText(output); }));
+        Time(show, [&] { form.Memo2->setPlainText(output); });
     }
-    const double clickMs = Median(click);
-    const double showMs = Median(show);
-    std::printf("%6d lines  click %8.2f ms  setPlainText %8.2f ms  ratio %.2f\n", lines, clickMs, showMs,
-                clickMs / showMs);
+    Report(lines, "wall", click.wall, show.wall);
+    Report(lines, "cpu", click.cpu, show.cpu);
 
     // Scrolling through all that text: every step repainted at once.
     QScrollBar* bar = form.Memo2->verticalScrollBar();
     constexpr int kSteps = 50;
-    const double scrollMs = TimeMs([&] {
+    Times scroll;
+    Time(scroll, [&] {
         for (int step = 1; step <= kSteps; ++step) {
             bar->setValue(bar->maximum() / kSteps * step);
             form.Memo2->viewport()->repaint();
         }
     });
-    std::printf("%6d lines  scroll step and repaint %.2f ms each\n", lines, scrollMs / kSteps);
+    std::printf("%6d lines  scroll step and repaint %.2f ms each\n", lines, scroll.wall.front() / kSteps);
 }
 
 } // namespace

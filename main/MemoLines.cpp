@@ -35,20 +35,21 @@ QTextCursor SelectBlockText(const QTextBlock& block)
 
 std::int32_t MemoLines::Count() const
 {
-    if (Updating()) return lines_.Count();
+    if (Updating()) return own_ ? lines_.Count() : static_cast<std::int32_t>(views_.size());
     const QTextDocument& doc = *memo_.document();
     return doc.blockCount() - (LastBlockEmpty(doc) ? 1 : 0);
 }
 
 Text MemoLines::Get(std::int32_t i) const
 {
-    if (Updating()) return lines_.Get(i);
+    if (Updating()) return own_ ? lines_.Get(i) : ToText(views_[static_cast<std::size_t>(i)]);
     return ToText(Block(memo_, i).text());
 }
 
 void MemoLines::Put(std::int32_t i, Text s)
 {
     if (Updating()) {
+        Own();
         lines_.Put(i, std::move(s));
         EndLikeTheEditor();
         changed_ = true;
@@ -60,6 +61,7 @@ void MemoLines::Put(std::int32_t i, Text s)
 void MemoLines::Add(Text s)
 {
     if (Updating()) {
+        Own();
         const bool ownBreak = lines_.Count() == 0 || endsWithBreak_;
         lines_.Add(std::move(s));
         endsWithBreak_ = ownBreak;
@@ -76,6 +78,7 @@ void MemoLines::Add(Text s)
 void MemoLines::Delete(std::int32_t i)
 {
     if (Updating()) {
+        Own();
         lines_.Delete(i);
         EndLikeTheEditor();
         changed_ = true;
@@ -105,7 +108,10 @@ void MemoLines::Exchange(std::int32_t i, std::int32_t j)
 void MemoLines::Clear()
 {
     if (Updating()) {
+        text_.clear();
+        views_.clear();
         lines_.Clear();
+        own_ = true;
         endsWithBreak_ = true;
         changed_ = true;
         return;
@@ -122,6 +128,8 @@ void MemoLines::EndUpdate()
 {
     if (updates_ == 0 || --updates_ > 0) return;
     if (changed_) Store();
+    text_.clear();
+    views_.clear();
     lines_.Clear();
 }
 
@@ -129,20 +137,29 @@ void MemoLines::Load()
 {
     // The raw text keeps every code unit (the plain text would turn U+00A0 into
     // a space) and separates blocks by U+2029, which no block can hold.
-    const QString raw = memo_.document()->toRawText();
-    std::vector<Text>& lines = lines_.Lines();
-    lines.clear();
-    lines.reserve(static_cast<std::size_t>(memo_.document()->blockCount()));
+    text_ = memo_.document()->toRawText();
+    views_.clear();
+    views_.reserve(static_cast<std::size_t>(memo_.document()->blockCount()));
+    const QStringView text(text_);
     qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
-        if (end < 0) break;
-        lines.push_back(ToText(QStringView(raw).sliced(start, end - start)));
-        start = end + 1;
-    }
-    endsWithBreak_ = start == raw.size();
-    if (!endsWithBreak_) lines.push_back(ToText(QStringView(raw).sliced(start)));
+    for (qsizetype end; (end = text.indexOf(QChar::ParagraphSeparator, start)) >= 0; start = end + 1)
+        views_.push_back(text.sliced(start, end - start));
+    endsWithBreak_ = start == text.size();
+    if (!endsWithBreak_) views_.push_back(text.sliced(start));
+    lines_.Clear();
+    own_ = false;
     changed_ = false;
+}
+
+void MemoLines::Own()
+{
+    if (own_) return;
+    std::vector<Text>& lines = lines_.Lines();
+    lines.reserve(views_.size());
+    for (const QStringView view : views_) lines.push_back(ToText(view));
+    views_.clear();
+    text_.clear();
+    own_ = true;
 }
 
 void MemoLines::Store()
@@ -157,7 +174,13 @@ void MemoLines::Store()
         text += QStringView(lines[k].data(), static_cast<qsizetype>(lines[k].size()));
     }
     if (endsWithBreak_ && !lines.empty()) text += u'\n';
-    memo_.setPlainText(text);
+    // Straight into the document: the editor's own setPlainText would go over
+    // the whole text once more to set the format it already has. The caret goes
+    // to the start, as after any new text.
+    QTextDocument& doc = *memo_.document();
+    doc.setPlainText(text);
+    doc.setModified(false);
+    memo_.moveCursor(QTextCursor::Start);
     changed_ = false;
 }
 

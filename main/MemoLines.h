@@ -1,5 +1,10 @@
 #pragma once
 
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+
 #include "platform/LineList.h"
 #include "platform/StringList.h"
 
@@ -35,14 +40,20 @@ public:
 private:
     bool Updating() const { return updates_ > 0; }
     void Load();
+    void Own();
     void Store();
     void EndLikeTheEditor();
 
     QPlainTextEdit& memo_;
     int updates_ = 0;
-    // The copy while updating; endsWithBreak_ tells whether its text ends in a
-    // line break, which decides how Add joins the next line.
+    // The copy while updating: the text as read, with a view of each line in
+    // it, until the first change gives the lines strings of their own (a list
+    // that is only read never needs them). endsWithBreak_ tells whether the
+    // text ends in a line break, which decides how Add joins the next line.
+    QString text_;
+    std::vector<QStringView> views_;
     StringList lines_;
+    bool own_ = false;
     bool endsWithBreak_ = true;
     bool changed_ = false;
 };
