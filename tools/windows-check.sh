@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/mingw
 
-needed=(g++-mingw-w64-x86-64-posix wine wine64 googletest cmake ninja-build)
+needed=(g++-mingw-w64-x86-64-posix wine wine64 googletest libutfcpp-dev cmake ninja-build)
 missing=()
 for p in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -21,9 +21,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Tests are listed when CTest runs them, not at build time, so that the build itself never starts wine.
+# utfcpp is header-only: the host's package serves, but its CMake files lie in the host's multiarch
+# folder, which a cross build does not search.
+utf8cpp_config=$(dpkg -L libutfcpp-dev | grep '/utf8cppConfig\.cmake$' | head -1)
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_GUI=OFF -DQUILLMARK_BENCH=OFF -DQUILLMARK_FUZZ=OFF \
-  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST -Dutf8cpp_DIR="$(dirname "$utf8cpp_config")" >/dev/null
 targets=(core_tests)
 cli_exe=""
 if [ -f cli/CMakeLists.txt ]; then
@@ -56,6 +59,20 @@ if [ -n "$cli_exe" ]; then
 
   version=$(wine "$cli_exe" --version | tr -d '\r') || fail "quillmark-cli --version"
   echo "$version"
+
+  # The resources: the icon in five sizes, a version record with the version and nothing else,
+  # and the manifest.
+  x86_64-w64-mingw32-windres -J coff -i "$cli_exe" -O rc | grep -v '^  0x' >"$build/resources.rc"
+  numbers=$(sed -n 's/^quillmark-cli \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\)$/\1, \2, \3, 0/p' <<<"$version")
+  [ "$(grep -c 'RT_ICON \*/' "$build/resources.rc")" -eq 5 ] || fail "the icon does not come in five sizes"
+  grep -q '^"IDI_ICON1" 14 ' "$build/resources.rc" || fail "no icon group IDI_ICON1"
+  grep -q "^ FILEVERSION $numbers\$" "$build/resources.rc" || fail "version record lacks FILEVERSION $numbers"
+  for field in CompanyName FileDescription InternalName OriginalFilename ProductName; do
+    grep -q "VALUE \"$field\", \"\"\$" "$build/resources.rc" || fail "version field $field is not empty"
+  done
+  grep -q 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""' "$build/resources.rc" ||
+    fail "manifest does not ask for the common controls 6"
+  grep -q 'requestedExecutionLevel level=""asInvoker""' "$build/resources.rc" || fail "manifest does not ask for asInvoker"
 
   for input in examples/*.pas; do
     expected=${input%.pas}.h.expected
