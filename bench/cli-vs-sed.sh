@@ -14,16 +14,8 @@ for program in "$cli" "$generator"; do
   [ -x "$program" ] || { echo "no $program: build the release first (./test, or cmake --preset release && cmake --build --preset release)" >&2; exit 2; }
 done
 
-missing=()
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# hyperfine and /usr/bin/time come with the project's Debian packages.
+tools/setup.sh
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
