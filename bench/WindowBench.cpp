@@ -2,9 +2,13 @@
 // for it: the output editor showing the finished output in one setPlainText.
 // Both in wall time and in the process's processor time, which other work on a
 // shared machine disturbs less.
-// Usage: window_bench [LINES...]   (65,536 lines when none are given)
+// Usage: window_bench [--runs N] [LINES...]   (9 runs, 65,536 lines by default)
+// Under callgrind, --runs 1 gives one click (TForm1::Button1Click) and one
+// QPlainTextEdit::setPlainText, whose instruction counts no other load disturbs.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -21,8 +25,6 @@
 using quillmark::TForm1;
 
 namespace {
-
-constexpr int kRuns = 9;
 
 double Median(std::vector<double> v)
 {
@@ -63,19 +65,19 @@ QString JoinedOutput(const quillmark::TMemo& memo)
     return text;
 }
 
-void Measure(TForm1& form, int lines)
+void Measure(TForm1& form, int lines, int runs)
 {
-    form.Memo1->setPlainText(QString::fromStdString(quillmark::bench::GenerateUnit(static_cast<std::size_t>(lines))));
-    form.Memo2->clear();
-    form.Button1->click();
-    const QString output = JoinedOutput(*form.Memo2);
-
+    // Filled past the editor's setPlainText, which stands for the floor alone.
+    form.Memo1->document()->setPlainText(
+        QString::fromStdString(quillmark::bench::GenerateUnit(static_cast<std::size_t>(lines))));
+    QString output;
     Times click;
     Times show;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         form.Memo2->clear();
         QCoreApplication::processEvents();
         Time(click, [&] { form.Button1->click(); });
+        if (run == 0) output = JoinedOutput(*form.Memo2);
         form.Memo2->clear();
         QCoreApplication::processEvents();
         Time(show, [&] { form.Memo2->setPlainText(output); });
@@ -102,14 +104,20 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    int runs = 9;
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty()) sizes.push_back(65536);
 
     TForm1 form;
     form.show();
     QCoreApplication::processEvents();
-    std::printf("platform %s, median of %d runs\n", qPrintable(QGuiApplication::platformName()), kRuns);
-    for (const int lines : sizes) Measure(form, lines);
+    std::printf("platform %s, median of %d runs\n", qPrintable(QGuiApplication::platformName()), runs);
+    for (const int lines : sizes) Measure(form, lines, runs);
     return 0;
 }
