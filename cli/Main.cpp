@@ -146,7 +146,8 @@ int Run(const Options& o)
     const InputLines lines(bytes, encoding);
 
     OutputFile file;
-    if (!o.output || *o.output == "-") {
+    const bool toStandardOutput = !o.output || *o.output == "-";
+    if (toStandardOutput) {
         file.OpenStandardOutput();
     } else if (!file.Open(*o.output, reason)) {
         Report(*o.output, reason);
@@ -159,24 +160,28 @@ int Run(const Options& o)
         },
         lines.FirstBreakIsCrLf() ? "\r\n" : "\n");
 
+    // The core's two errors end the batch. Like the window, keep the lines
+    // before the failing one, on standard output; a named file is replaced
+    // by whole runs only.
+    std::optional<std::string> failure;
     try {
         try {
             TranslateLines(lines, output);
-        } catch (const std::runtime_error& e) {
-            // The core's two errors. Like the window, keep the lines before the
-            // failing one, on standard output; a named file is replaced by
-            // whole runs only.
-            if (!dynamic_cast<const RangeError*>(&e) && !dynamic_cast<const IntOverflowError*>(&e)) throw;
-            if (!o.output) output.Flush();
-            std::string where = name;
-            if (lines.Count() <= MaxBatchLines) where += ":" + std::to_string(output.Count() + 1);
-            Report(where, e.what());
-            return kTranslationFailed;
+        } catch (const RangeError& e) {
+            failure = e.what();
+        } catch (const IntOverflowError& e) {
+            failure = e.what();
         }
-        output.Flush();
+        if (!failure || toStandardOutput) output.Flush();
     } catch (const WriteFailed& e) {
         Report(file.Name(), e.reason);
         return kTrouble;
+    }
+    if (failure) {
+        std::string where = name;
+        if (lines.Count() <= MaxBatchLines) where += ":" + std::to_string(output.Count() + 1);
+        Report(where, *failure);
+        return kTranslationFailed;
     }
     if (!file.Commit(reason)) {
         Report(file.Name(), reason);

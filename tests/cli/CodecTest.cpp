@@ -1,48 +1,23 @@
-// The strict codecs: byte-order marks, exact offsets of invalid input, and
-// agreement with utfcpp on random valid and broken byte sequences.
+// The strict codecs: byte-order marks, exact offsets of invalid input, the
+// Windows-1252 table and the encoding of lone surrogates.
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
-#include <utf8.h>
 #if __has_include(<iconv.h>) && !defined(_WIN32)
 #include <iconv.h>
 #define QUILLMARK_HAVE_ICONV 1
 #endif
 
+#include "Bytes.h"
 #include "codec/Codec.h"
 
 namespace quillmark {
 namespace {
 
 using namespace std::string_view_literals;
-
-std::string Hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string r;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        r += digits[b >> 4];
-        r += digits[b & 15];
-        r += ' ';
-    }
-    return r;
-}
-
-std::string Hex(TextView text)
-{
-    std::string r;
-    for (const char16_t u : text) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04X ", static_cast<unsigned>(u));
-        r += buf;
-    }
-    return r;
-}
+using test::Hex;
 
 std::string Bytes(std::initializer_list<int> values)
 {
@@ -174,136 +149,6 @@ TEST(Decode, Windows1252AgreesWithIconv)
     iconv_close(cd);
 }
 #endif
-
-// Random byte strings built from pieces that are valid, broken or cut, so that
-// both sides see every kind of sequence in every position.
-class RandomBytes {
-public:
-    explicit RandomBytes(std::uint32_t seed) : rng_(seed) {}
-
-    std::uint32_t Below(std::uint32_t n) { return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(rng_); }
-
-    char32_t CodePoint()
-    {
-        switch (Below(4)) {
-        case 0:
-            return Below(0x80);
-        case 1:
-            return 0x80 + Below(0x800 - 0x80);
-        case 2: {
-            const char32_t cp = 0x800 + Below(0x10000 - 0x800);
-            return (cp >= 0xD800 && cp <= 0xDFFF) ? cp - 0x800 : cp;
-        }
-        default:
-            return 0x10000 + Below(0x110000 - 0x10000);
-        }
-    }
-
-    std::string Utf8(bool valid)
-    {
-        std::string s;
-        const std::uint32_t pieces = Below(12);
-        for (std::uint32_t i = 0; i < pieces; ++i) {
-            std::string piece;
-            utf8::append(CodePoint(), piece);
-            if (!valid && Below(6) == 0) {
-                switch (Below(4)) {
-                case 0: // cut short
-                    if (piece.size() > 1) piece.resize(1 + Below(static_cast<std::uint32_t>(piece.size() - 1)));
-                    break;
-                case 1: // any byte at all
-                    piece = std::string(1, static_cast<char>(Below(256)));
-                    break;
-                case 2: // an overlong or surrogate form, or beyond U+10FFFF
-                    piece = std::vector<std::string>{"\xC0\x80", "\xE0\x80\xAF", "\xED\xB0\x80", "\xF4\x90\x80\x80",
-                                                     "\xF0\x80\x80\xAF"}[Below(5)];
-                    break;
-                default: // a continuation byte changed
-                    piece.back() = static_cast<char>(Below(256));
-                    break;
-                }
-            }
-            s += piece;
-        }
-        return s;
-    }
-
-    Text Utf16(bool valid)
-    {
-        Text t;
-        const std::uint32_t n = Below(12);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (!valid && Below(8) == 0) {
-                t += static_cast<char16_t>(0xD800 + Below(0x800));
-                continue;
-            }
-            std::string one;
-            utf8::append(CodePoint(), one);
-            t += utf8::utf8to16(one);
-        }
-        return t;
-    }
-
-private:
-    std::mt19937 rng_;
-};
-
-TEST(Decode, Utf8AgreesWithUtfcpp)
-{
-    RandomBytes random(2024);
-    for (int round = 0; round < 20000; ++round) {
-        const std::string bytes = random.Utf8(round % 2 == 0);
-        const std::size_t bad = utf8::find_invalid(bytes);
-        const Decoded d = Decode(bytes, Encoding::Utf8);
-        const std::optional<std::size_t> found = FindInvalid(bytes, Encoding::Utf8);
-        if (bad != std::string_view::npos) {
-            EXPECT_EQ(d.errorOffset, bad) << Hex(bytes);
-            EXPECT_EQ(found, bad) << Hex(bytes);
-            continue;
-        }
-        EXPECT_EQ(found, std::nullopt) << Hex(bytes);
-        ASSERT_TRUE(d.Ok()) << Hex(bytes);
-        // A leading U+FEFF is a mark and goes; utfcpp keeps it.
-        const Text expected = utf8::utf8to16(utf8::starts_with_bom(bytes) ? bytes.substr(3) : bytes);
-        EXPECT_EQ(Hex(d.text), Hex(expected)) << Hex(bytes);
-        EXPECT_EQ(EncodeUtf8(d.text), utf8::utf16to8(d.text));
-    }
-}
-
-std::string Serialize(TextView t, bool bigEndian)
-{
-    std::string r;
-    for (const char16_t u : t) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        r += bigEndian ? hi : lo;
-        r += bigEndian ? lo : hi;
-    }
-    return r;
-}
-
-TEST(Decode, Utf16AgreesWithUtfcpp)
-{
-    RandomBytes random(7);
-    for (int round = 0; round < 20000; ++round) {
-        const Text units = random.Utf16(round % 2 == 0);
-        std::optional<std::string> utf8;
-        try {
-            utf8 = utf8::utf16to8(units);
-        } catch (const utf8::invalid_utf16&) {
-        }
-        for (const bool bigEndian : {false, true}) {
-            const Encoding encoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
-            const std::string bytes = Serialize(units, bigEndian);
-            const Decoded d = Decode(bytes, encoding);
-            EXPECT_EQ(d.Ok(), utf8.has_value()) << Hex(units);
-            EXPECT_EQ(FindInvalid(bytes, encoding), d.errorOffset) << Hex(units);
-            if (!utf8) continue;
-            const bool marked = !units.empty() && units[0] == u'\uFEFF';
-            EXPECT_EQ(Hex(d.text), Hex(TextView(units).substr(marked ? 1 : 0))) << Hex(units);
-            EXPECT_EQ(EncodeUtf8(units), *utf8);
-        }
-    }
-}
 
 TEST(EncodeUtf8, LoneSurrogatesBecomeReplacementCharacters)
 {

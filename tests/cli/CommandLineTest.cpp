@@ -17,9 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using quillmark::test::Hex;
+using quillmark::test::Utf16Bytes;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -98,28 +102,6 @@ protected:
     fs::path dir_;
 };
 
-std::string Hex(const std::string& bytes)
-{
-    std::string r;
-    char buf[4];
-    for (const char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(c));
-        r += buf;
-    }
-    return r;
-}
-
-std::string Utf16(const std::u16string& text, bool bigEndian)
-{
-    std::string r;
-    for (const char16_t u : text) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        r += bigEndian ? hi : lo;
-        r += bigEndian ? lo : hi;
-    }
-    return r;
-}
-
 TEST_F(CommandLine, DecodesEachEncodingAndDropsItsMark)
 {
     const std::u16string line = u"procedure Gr\u00F6\u00DFe(a: integer); // \u20AC \U0001F600\r\n";
@@ -137,11 +119,11 @@ TEST_F(CommandLine, DecodesEachEncodingAndDropsItsMark)
         {"UTF-8", {}, utf8, translated},
         {"UTF-8 with its mark", {}, "\xEF\xBB\xBF" + utf8, translated},
         {"UTF-8 given", {"--encoding", "utf-8"}, "\xEF\xBB\xBF" + utf8, translated},
-        {"UTF-16LE by its mark", {}, "\xFF\xFE" + Utf16(line, false), translated},
-        {"UTF-16BE by its mark", {}, "\xFE\xFF" + Utf16(line, true), translated},
-        {"UTF-16LE given", {"--encoding", "utf-16le"}, Utf16(line, false), translated},
-        {"UTF-16LE given, with its mark", {"--encoding=utf-16le"}, "\xFF\xFE" + Utf16(line, false), translated},
-        {"UTF-16BE given", {"--encoding", "utf-16be"}, Utf16(line, true), translated},
+        {"UTF-16LE by its mark", {}, "\xFF\xFE" + Utf16Bytes(line, false), translated},
+        {"UTF-16BE by its mark", {}, "\xFE\xFF" + Utf16Bytes(line, true), translated},
+        {"UTF-16LE given", {"--encoding", "utf-16le"}, Utf16Bytes(line, false), translated},
+        {"UTF-16LE given, with its mark", {"--encoding=utf-16le"}, "\xFF\xFE" + Utf16Bytes(line, false), translated},
+        {"UTF-16BE given", {"--encoding", "utf-16be"}, Utf16Bytes(line, true), translated},
         {"Windows-1252",
          {"--encoding", "windows-1252"},
          "procedure Gr\xF6\xDF"
@@ -272,6 +254,9 @@ TEST_F(CommandLine, TranslationErrorKeepsTheLinesBefore)
         EXPECT_EQ(r.status, 1) << c.error;
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "quillmark-cli: -" + c.where + ": " + c.error + ".\n");
+        r = Run({"-o", "-"}, c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.out);
 
         WriteFile(Path("unit.pas"), c.input);
         r = Run({Path("unit.pas").string()});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Bytes.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
 #include "codec/Codec.h"
@@ -18,14 +19,16 @@ namespace {
 
 std::string Serialize(TextView text, Encoding encoding)
 {
-    std::string r;
-    for (const char16_t u : text) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        if (encoding == Encoding::Utf16LE) r += {lo, hi};
-        if (encoding == Encoding::Utf16BE) r += {hi, lo};
-        if (encoding == Encoding::Windows1252) r += lo;
+    switch (encoding) {
+    case Encoding::Utf8:
+        return EncodeUtf8(text);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return test::Utf16Bytes(text, encoding == Encoding::Utf16BE);
+    case Encoding::Windows1252:
+        break;
     }
-    return encoding == Encoding::Utf8 ? EncodeUtf8(text) : r;
+    return std::string(text.begin(), text.end());
 }
 
 std::vector<Text> Lines(const LineList& list)
