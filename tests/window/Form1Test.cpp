@@ -290,7 +290,7 @@ void Form1Test::click()
     QCOMPARE(Blocks(*form.Memo2), output.isEmpty() ? QStringList{""} : OutputBlocks(output));
 }
 
-// A user's way through the window: typing, Enter, Tab to the button, Space.
+// A user's way through the window: typing, Enter, Tab to the button, Space or Enter on it.
 void Form1Test::typedTabbedAndPressed()
 {
     TForm1 form;
@@ -301,8 +301,12 @@ void Form1Test::typedTabbedAndPressed()
     QTest::keyClick(form.Memo1, Qt::Key_Tab);
     QTest::keyClick(form.Memo2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.Button1);
+    const QStringList output = OutputBlocks({"void Foo(int a); // sets a", "x"});
     QTest::keyClick(form.Button1, Qt::Key_Space);
-    QCOMPARE(Blocks(*form.Memo2), OutputBlocks({"void Foo(int a); // sets a", "x"}));
+    QCOMPARE(Blocks(*form.Memo2), output);
+    form.Memo2->clear();
+    QTest::keyClick(form.Button1, Qt::Key_Return);
+    QCOMPARE(Blocks(*form.Memo2), output);
 }
 
 void Form1Test::keyChar_data()
