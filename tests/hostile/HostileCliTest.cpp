@@ -1,0 +1,226 @@
+// quillmark-cli against what a file system or a careless user can hand it:
+// one enormous line, bytes that are not text, control characters, and an
+// output that cannot be written. Each run is a child process, so that its
+// exit status, its streams and its peak memory are what a user would see.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Result {
+    int exitCode = -1;
+    long maxRssKb = 0;
+    std::string out;
+    std::string err;
+};
+
+class HostileCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "quillmark-hostile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        // Readable by the unprivileged user some tests run the program as.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
+            if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+
+    // Runs quillmark-cli with args; standard output goes to stdoutPath (a file
+    // of the test's own when empty), and inChild runs just before the program
+    // starts, to lower a limit or drop privileges.
+    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+               const std::function<void()>& inChild = {})
+    {
+        const fs::path outPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
+        const fs::path errPath = Path("stderr");
+        std::vector<std::string> argvStore{QUILLMARK_CLI};
+        argvStore.insert(argvStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvStore) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0) _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (inChild) inChild();
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Result r;
+        int status = 0;
+        rusage usage{};
+        EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.maxRssKb = usage.ru_maxrss;
+        if (stdoutPath.empty()) r.out = ReadFile(outPath);
+        r.err = ReadFile(errPath);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(HostileCli, FiftyMegabyteLine)
+{
+    constexpr std::size_t kSize = 50u << 20;
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string translatedHead;
+    };
+    const Case cases[] = {
+        {"copied line", "x := 1;", "x := 1;"},
+        {"routine with its comment", "procedure Foo; // ", "void Foo(void); // "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tail(kSize - c.head.size(), 'q');
+        WriteFile(Path("big.pas"), c.head + tail);
+        const Result r = Run({Path("big.pas")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        ASSERT_EQ(r.out.size(), c.translatedHead.size() + tail.size() + 1);
+        EXPECT_TRUE(r.out == c.translatedHead + tail + "\n");
+#ifndef QUILLMARK_SANITIZED
+        // Input and output are both held as UTF-16 (twice the bytes each), and
+        // the output once more as UTF-8: about five times the input.
+        EXPECT_LT(r.maxRssKb * 1024, 6 * static_cast<long>(kSize)) << r.maxRssKb << " KiB";
+#endif
+        std::printf("%s: peak %ld KiB for %zu bytes\n", c.what, r.maxRssKb, kSize);
+    }
+}
+
+TEST_F(HostileCli, BytesThatAreNotTextAreRefused)
+{
+    std::string elf = "\x7f"
+                      "ELF\x02\x01\x01";
+    elf += '\0';
+    for (int i = 0; i < 1024; ++i) elf += static_cast<char>(i * 37);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"program", elf, "invalid UTF-8 at byte offset 12"},
+        {"image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "invalid UTF-8 at byte offset 0"},
+        {"cut.txt", "procedure Foo; // caf\xc3", "invalid UTF-8 at byte offset 21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path in = Path(c.name);
+        WriteFile(in, c.bytes);
+        WriteFile(Path("out.h"), "old\n");
+        Result r = Run({in});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quillmark-cli: " + in.string() + ": " + c.message + ".\n");
+        r = Run({in, "-o", Path("out.h")});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(ReadFile(Path("out.h")), "old\n");
+    }
+}
+
+TEST_F(HostileCli, ControlCharactersPassThrough)
+{
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c)
+        if (c != '\n' && c != '\r') controls += static_cast<char>(c);
+    controls += "\x7f\xc2\x85\xe2\x80\xa8";
+    const std::string in = "a" + controls + "b\n" + controls + "\n" + "procedure Foo; // " + controls + "\n";
+    const std::string expected = in.substr(0, in.rfind("procedure")) + "void Foo(void); // " + controls + "\n";
+    WriteFile(Path("controls.pas"), in);
+    const Result r = Run({Path("controls.pas")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out == expected);
+}
+
+TEST_F(HostileCli, StandardOutputOnAFullDevice)
+{
+    WriteFile(Path("in.pas"), "procedure Foo;\n");
+    const Result r = Run({Path("in.pas")}, "/dev/full");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "quillmark-cli: standard output: No space left on device.\n");
+}
+
+TEST_F(HostileCli, OutputFileThatCannotBeWrittenKeepsTheOldOne)
+{
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "procedure P(a: integer); // " + std::to_string(i) + "\n";
+    WriteFile(Path("in.pas"), big);
+    fs::create_directory(Path("out"));
+    const fs::path out = Path("out") / "unit.h";
+    WriteFile(out, "old\n");
+
+    // A file system that takes no more than 4 KiB from this process.
+    Result r = Run({Path("in.pas"), "-o", out}, {}, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("quillmark-cli: " + out.string() + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(ReadFile(out), "old\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 1);
+
+    // A folder the program may not write in; root is let in everywhere, so the
+    // program runs as nobody then.
+    fs::permissions(Path("out"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    r = Run({Path("in.pas"), "-o", out}, {}, [] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    });
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("quillmark-cli: " + out.string() + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(out), "old\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 1);
+}
+
+} // namespace
