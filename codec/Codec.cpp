@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quillmark {
 
@@ -32,17 +35,70 @@ inline std::uint64_t Load64(const void* p)
     return w;
 }
 
-// Whether the eight bytes at p are all ASCII: source text is nearly all ASCII,
-// and a word at a time is what makes it decode at memory speed.
+// ASCII, the bulk of source text, is what has to go at memory speed: it is
+// taken sixteen bytes or code units at a time, in one register where SSE2 is
+// there (on every x86-64) and as words elsewhere, and eight or four at a time
+// for what is left.
+#ifdef __SSE2__
+inline __m128i Load128(const void* p)
+{
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+
+inline void Store128(void* p, __m128i v)
+{
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+#endif
+
+inline bool SixteenAscii(const Byte* p)
+{
+#ifdef __SSE2__
+    return _mm_movemask_epi8(Load128(p)) == 0;
+#else
+    return ((Load64(p) | Load64(p + 8)) & 0x8080808080808080u) == 0;
+#endif
+}
+
 inline bool EightAscii(const Byte* p)
 {
     return (Load64(p) & 0x8080808080808080u) == 0;
 }
 
-// Whether the four code units at p are all ASCII.
+inline bool SixteenAscii(const char16_t* p)
+{
+#ifdef __SSE2__
+    const __m128i high = _mm_and_si128(_mm_or_si128(Load128(p), Load128(p + 8)), _mm_set1_epi16(-0x80));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return ((Load64(p) | Load64(p + 4) | Load64(p + 8) | Load64(p + 12)) & 0xFF80FF80FF80FF80u) == 0;
+#endif
+}
+
 inline bool FourAscii(const char16_t* p)
 {
     return (Load64(p) & 0xFF80FF80FF80FF80u) == 0;
+}
+
+// Sixteen ASCII bytes to code units, and back.
+inline void Widen16(const Byte* p, char16_t* o)
+{
+#ifdef __SSE2__
+    const __m128i v = Load128(p);
+    Store128(o, _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    Store128(o + 8, _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 16; ++k) o[k] = p[k];
+#endif
+}
+
+inline void Narrow16(const char16_t* p, char* o)
+{
+#ifdef __SSE2__
+    Store128(o, _mm_packus_epi16(Load128(p), Load128(p + 8)));
+#else
+    for (int k = 0; k < 16; ++k) o[k] = static_cast<char>(p[k]);
+#endif
 }
 
 // The decoders below run once to validate (Out = Counter, nothing stored) and
@@ -52,12 +108,18 @@ constexpr std::size_t kValid = std::string_view::npos;
 
 struct Counter {
     void Put(char16_t) {}
+    void PutAscii16(const Byte*) {}
     void PutAscii8(const Byte*) {}
 };
 
 struct Writer {
     char16_t* o;
     void Put(char16_t u) { *o++ = u; }
+    void PutAscii16(const Byte* p)
+    {
+        Widen16(p, o);
+        o += 16;
+    }
     void PutAscii8(const Byte* p)
     {
         for (int k = 0; k < 8; ++k) o[k] = p[k];
@@ -71,6 +133,11 @@ template <class Out> std::size_t DecodeUtf8(std::string_view bytes, Out& out)
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
+        if (n - i >= 16 && SixteenAscii(in + i)) {
+            out.PutAscii16(in + i);
+            i += 16;
+            continue;
+        }
         if (n - i >= 8 && EightAscii(in + i)) {
             out.PutAscii8(in + i);
             i += 8;
@@ -264,6 +331,12 @@ void AppendUtf8(TextView text, std::string& out)
     bool roomy = false;
     std::size_t i = 0;
     while (i < n) {
+        if (n - i >= 16 && SixteenAscii(text.data() + i)) {
+            Narrow16(text.data() + i, out.data() + o);
+            o += 16;
+            i += 16;
+            continue;
+        }
         if (n - i >= 4 && FourAscii(text.data() + i)) {
             for (int k = 0; k < 4; ++k) out[o + k] = static_cast<char>(text[i + k]);
             o += 4;

@@ -17,7 +17,8 @@ namespace {
 using test::Hex;
 
 // Random byte strings built from pieces that are valid, broken or cut, so that
-// both sides see every kind of sequence in every position.
+// both sides see every kind of sequence in every position; runs of ASCII, up
+// to several blocks of the decoders' fast paths long, lie between them.
 class RandomBytes {
 public:
     explicit RandomBytes(std::uint32_t seed) : rng_(seed) {}
@@ -40,17 +41,29 @@ public:
         }
     }
 
+    /// A run of ASCII or one code point, in UTF-8.
+    std::string ValidPiece()
+    {
+        std::string piece;
+        if (Below(3) == 0) {
+            for (std::uint32_t n = Below(40); n > 0; --n) piece += static_cast<char>(Below(0x80));
+        } else {
+            utf8::append(CodePoint(), piece);
+        }
+        return piece;
+    }
+
     std::string Utf8(bool valid)
     {
         std::string s;
         const std::uint32_t pieces = Below(12);
         for (std::uint32_t i = 0; i < pieces; ++i) {
-            std::string piece;
-            utf8::append(CodePoint(), piece);
+            std::string piece = ValidPiece();
             if (!valid && Below(6) == 0) {
                 switch (Below(4)) {
                 case 0: // cut short
-                    if (piece.size() > 1) piece.resize(1 + Below(static_cast<std::uint32_t>(piece.size() - 1)));
+                    if (piece.size() > 1 && static_cast<unsigned char>(piece[0]) >= 0x80)
+                        piece.resize(1 + Below(static_cast<std::uint32_t>(piece.size() - 1)));
                     break;
                 case 1: // any byte at all
                     piece = std::string(1, static_cast<char>(Below(256)));
@@ -60,7 +73,7 @@ public:
                                                      "\xF0\x80\x80\xAF"}[Below(5)];
                     break;
                 default: // a continuation byte changed
-                    piece.back() = static_cast<char>(Below(256));
+                    if (!piece.empty()) piece.back() = static_cast<char>(Below(256));
                     break;
                 }
             }
@@ -78,9 +91,7 @@ public:
                 t += static_cast<char16_t>(0xD800 + Below(0x800));
                 continue;
             }
-            std::string one;
-            utf8::append(CodePoint(), one);
-            t += utf8::utf8to16(one);
+            t += utf8::utf8to16(ValidPiece());
         }
         return t;
     }
