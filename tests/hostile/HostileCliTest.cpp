@@ -2,38 +2,24 @@
 // one enormous line, bytes that are not text, control characters, and an
 // output that cannot be written. Each run is a child process, so that its
 // exit status, its streams and its peak memory are what a user would see.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+
+namespace quillmark::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct Result {
     int exitCode = -1;
@@ -46,64 +32,33 @@ class HostileCli : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "quillmark-hostile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
         // Readable by the unprivileged user some tests run the program as.
-        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(dir_, ec))
-            if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
+        fs::permissions(dir_.Path(),
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
     }
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
 
     // Runs quillmark-cli with args; standard output goes to stdoutPath (a file
-    // of the test's own when empty), and inChild runs just before the program
-    // starts, to lower a limit or drop privileges.
+    // of the test's own when empty).
     Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
-               const std::function<void()>& inChild = {})
+               const std::function<void()>& beforeExec = {})
     {
-        const fs::path outPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
-        const fs::path errPath = Path("stderr");
-        std::vector<std::string> argvStore{QUILLMARK_CLI};
-        argvStore.insert(argvStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argvStore) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in = open("/dev/null", O_RDONLY);
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0) _exit(126);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (inChild) inChild();
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        Result r;
-        int status = 0;
-        rusage usage{};
-        EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.maxRssKb = usage.ru_maxrss;
-        if (stdoutPath.empty()) r.out = ReadFile(outPath);
-        r.err = ReadFile(errPath);
+        std::vector<std::string> argv{QUILLMARK_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildOptions o;
+        o.stdoutPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
+        o.stderrPath = Path("stderr");
+        o.beforeExec = beforeExec;
+        const ChildResult child = RunChild(argv, o);
+        EXPECT_EQ(child.signal, 0) << "ended by a signal";
+        Result r{child.exitCode, child.maxRssKb, {}, ReadFile(o.stderrPath)};
+        if (stdoutPath.empty()) r.out = ReadFile(o.stdoutPath);
         return r;
     }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(HostileCli, FiftyMegabyteLine)
@@ -224,3 +179,4 @@ TEST_F(HostileCli, OutputFileThatCannotBeWrittenKeepsTheOldOne)
 }
 
 } // namespace
+} // namespace quillmark::test
