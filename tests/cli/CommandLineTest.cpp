@@ -2,6 +2,7 @@
 // byte-order marks, line breaks, messages and exit statuses, and -o, which
 // must never leave a partial or clobbered file.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "quillmark-cli-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
+        // A program that stops early closes its end of the input pipe.
+        signal(SIGPIPE, SIG_IGN);
     }
 
     void TearDown() override { fs::remove_all(dir_); }
@@ -65,8 +68,10 @@ protected:
     }
 
     /// Runs quillmark-cli in the test's folder with args and input on standard
-    /// input; standard output goes to stdoutPath when one is given.
-    Result Run(const std::vector<std::string>& args, const std::string& input = {}, const std::string& stdoutPath = {})
+    /// input, from a file or, when piped, through a pipe; standard output goes
+    /// to stdoutPath when one is given.
+    Result Run(const std::vector<std::string>& args, const std::string& input = {}, const std::string& stdoutPath = {},
+               bool piped = false)
     {
         WriteFile(Path("stdin"), input);
         const fs::path outPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
@@ -75,19 +80,36 @@ protected:
         std::vector<char*> argv;
         for (std::string& a : store) argv.push_back(a.data());
         argv.push_back(nullptr);
+        int pipeFds[2] = {-1, -1};
+        if (piped) {
+            EXPECT_EQ(pipe(pipeFds), 0);
+        }
 
         const pid_t pid = fork();
         if (pid == 0) {
-            const int in = open(Path("stdin").c_str(), O_RDONLY);
+            const int in = piped ? pipeFds[0] : open(Path("stdin").c_str(), O_RDONLY);
             const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0) _exit(126);
+            if (piped) close(pipeFds[1]);
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
             if (chdir(dir_.c_str()) != 0) _exit(126);
             execv(argv[0], argv.data());
             _exit(127);
+        }
+        if (piped) {
+            // The program reads all of its input before it writes, so one
+            // write of everything cannot wait on it.
+            close(pipeFds[0]);
+            std::string_view rest = input;
+            while (!rest.empty()) {
+                const ssize_t n = write(pipeFds[1], rest.data(), rest.size());
+                if (n <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            close(pipeFds[1]);
         }
         int status = 0;
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
@@ -270,7 +292,8 @@ TEST_F(CommandLine, AtMost65536Lines)
 {
     std::string lines;
     for (int i = 0; i < 65536; ++i) lines += i % 2 ? "procedure P;\n" : "x\n";
-    Result r = Run({}, lines);
+    // Through a pipe, which is read in pieces rather than mapped as a file is.
+    Result r = Run({}, lines, {}, true);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 65536);
     EXPECT_EQ(r.out.substr(r.out.size() - 17), "x\nvoid P(void); \n");
