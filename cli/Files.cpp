@@ -182,14 +182,21 @@ void OutputFile::OpenStandardOutput()
 bool OutputFile::Open(const std::string& path, std::string& reason)
 {
     name_ = path;
-    std::string temp = path + ".XXXXXX";
+    // A link stays a link: the file it leads to is the one replaced.
+    target_ = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) target_ = resolved.string();
+    }
+    std::string temp = target_ + ".XXXXXX";
     fd_ = mkstemp(temp.data());
     if (fd_ < 0) {
         reason = SystemReason(errno);
         return false;
     }
     temp_ = std::move(temp);
-    SetModeFor(fd_, path);
+    SetModeFor(fd_, target_);
     return true;
 }
 
@@ -209,7 +216,7 @@ bool OutputFile::Commit(std::string& reason)
     fd_ = -1;
     if (error == 0) {
         std::error_code ec;
-        std::filesystem::rename(temp_, name_, ec);
+        std::filesystem::rename(temp_, target_, ec);
         if (!ec) {
             temp_.clear();
             return true;

@@ -30,7 +30,8 @@ private:
 /// Where the output goes: standard output, or a temporary file beside a named
 /// file that Commit renames over it, so that the named file holds either its
 /// old content or the whole new one. Without a Commit the temporary file is
-/// removed and the named file stays as it was.
+/// removed and the named file stays as it was. A named file that is a symbolic
+/// link stays one: the file it leads to is replaced.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -55,6 +56,7 @@ private:
 
     int fd_ = -1;
     std::string name_;
+    std::string target_;
     std::string temp_;
 };
 

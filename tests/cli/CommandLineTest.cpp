@@ -339,6 +339,14 @@ TEST_F(CommandLine, OutputFileIsReplacedByWholeRunsOnly)
     EXPECT_EQ(ReadFile(Path("new.h")), "x\n");
     EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.h")).permissions() & fs::perms::all), 0666 & ~mask);
 
+    // A link stays a link, and the file it leads to is replaced.
+    fs::create_symlink("unit.h", Path("link.h"));
+    r = Run({"-o", "link.h"}, "procedure L;\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.h")));
+    EXPECT_EQ(ReadFile(out), "void L(void); \n");
+    EXPECT_EQ(Files(), (std::set<std::string>{"bad.pas", "good.pas", "link.h", "new.h", "unit.h"}));
+
     // "-o -" is standard output.
     r = Run({"-o", "-"}, "procedure A;\n");
     EXPECT_EQ(r.out, "void A(void); \n");
