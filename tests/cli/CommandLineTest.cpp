@@ -1,41 +1,27 @@
 // quillmark-cli run as a user runs it, one child process a case: encodings and
 // byte-order marks, line breaks, messages and exit statuses, and -o, which
 // must never leave a partial or clobbered file.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Bytes.h"
+#include "ChildProcess.h"
 
+namespace quillmark::test {
 namespace {
 
 namespace fs = std::filesystem;
-using quillmark::test::Hex;
-using quillmark::test::Utf16Bytes;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct Result {
     int status = -1;
@@ -45,16 +31,8 @@ struct Result {
 
 class CommandLine : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "quillmark-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        // A program that stops early closes its end of the input pipe.
-        signal(SIGPIPE, SIG_IGN);
-    }
-
-    void TearDown() override { fs::remove_all(dir_); }
+    // A program that stops early closes its end of the input pipe.
+    void SetUp() override { signal(SIGPIPE, SIG_IGN); }
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
 
@@ -62,7 +40,7 @@ protected:
     std::set<std::string> Files() const
     {
         std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_.Path())) names.insert(e.path().filename().string());
         for (const char* stream : {"stdin", "stdout", "stderr"}) names.erase(stream);
         return names;
     }
@@ -73,55 +51,30 @@ protected:
     Result Run(const std::vector<std::string>& args, const std::string& input = {}, const std::string& stdoutPath = {},
                bool piped = false)
     {
-        WriteFile(Path("stdin"), input);
-        const fs::path outPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
-        std::vector<std::string> store{QUILLMARK_CLI};
-        store.insert(store.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : store) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int pipeFds[2] = {-1, -1};
+        std::vector<std::string> argv{QUILLMARK_CLI};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildOptions o;
+        o.stdinPath = Path("stdin");
+        o.stdoutPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
+        o.stderrPath = Path("stderr");
+        o.workDir = dir_.Path();
+        std::thread writer;
         if (piped) {
-            EXPECT_EQ(pipe(pipeFds), 0);
+            EXPECT_EQ(mkfifo(o.stdinPath.c_str(), 0600), 0);
+            writer = std::thread([&] { WriteFile(o.stdinPath, input); });
+        } else {
+            WriteFile(o.stdinPath, input);
         }
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int in = piped ? pipeFds[0] : open(Path("stdin").c_str(), O_RDONLY);
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0) _exit(126);
-            if (piped) close(pipeFds[1]);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        if (piped) {
-            // The program reads all of its input before it writes, so one
-            // write of everything cannot wait on it.
-            close(pipeFds[0]);
-            std::string_view rest = input;
-            while (!rest.empty()) {
-                const ssize_t n = write(pipeFds[1], rest.data(), rest.size());
-                if (n <= 0) break;
-                rest.remove_prefix(static_cast<std::size_t>(n));
-            }
-            close(pipeFds[1]);
-        }
-        int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        Result r;
-        EXPECT_TRUE(WIFEXITED(status));
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (stdoutPath.empty()) r.out = ReadFile(outPath);
-        r.err = ReadFile(Path("stderr"));
+        const ChildResult child = RunChild(argv, o);
+        if (writer.joinable()) writer.join();
+        fs::remove(o.stdinPath);
+        EXPECT_EQ(child.signal, 0) << "ended by a signal";
+        Result r{child.exitCode, {}, ReadFile(o.stderrPath)};
+        if (stdoutPath.empty()) r.out = ReadFile(o.stdoutPath);
         return r;
     }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(CommandLine, DecodesEachEncodingAndDropsItsMark)
@@ -426,3 +379,4 @@ TEST_F(CommandLine, SampleUnitMatchesItsGoldenOutput)
 }
 
 } // namespace
+} // namespace quillmark::test
