@@ -27,6 +27,8 @@ public:
     void Exchange(std::int32_t i, std::int32_t j) override;
     void Clear() override;
 
+    /// The number of lines, also where it is too many for Count.
+    std::size_t Size() const { return count_; }
     /// Whether the first line break is CRLF.
     bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
 

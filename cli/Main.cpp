@@ -179,7 +179,7 @@ int Run(const Options& o)
     }
     if (failure) {
         std::string where = name;
-        if (lines.Count() <= MaxBatchLines) where += ":" + std::to_string(output.Count() + 1);
+        if (lines.Size() <= static_cast<std::size_t>(MaxBatchLines)) where += ":" + std::to_string(output.Count() + 1);
         Report(where, *failure);
         return kTranslationFailed;
     }
