@@ -28,20 +28,24 @@ if(UNIX AND NOT APPLE)
     endforeach()
   endif()
 
-  if(TARGET quillmark-cli)
-    set(man_page ${CMAKE_CURRENT_SOURCE_DIR}/docs/quillmark-cli.1)
-    find_program(QUILLMARK_GZIP gzip)
+  # A manual page for each program, compressed as Debian's are (-n keeps the package reproducible).
+  find_program(QUILLMARK_GZIP gzip)
+  foreach(program quillmark quillmark-cli)
+    if(NOT TARGET ${program})
+      continue()
+    endif()
+    set(man_page ${CMAKE_CURRENT_SOURCE_DIR}/docs/${program}.1)
     if(QUILLMARK_GZIP)
-      # Compressed, as Debian's man pages are; -n keeps the package reproducible.
-      set(man_page_gz ${CMAKE_CURRENT_BINARY_DIR}/quillmark-cli.1.gz)
+      set(man_page_gz ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1.gz)
       add_custom_command(OUTPUT ${man_page_gz}
+                         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
                          COMMAND ${QUILLMARK_GZIP} -9n -c ${man_page} > ${man_page_gz}
                          DEPENDS ${man_page} VERBATIM)
-      add_custom_target(quillmark_man_page ALL DEPENDS ${man_page_gz})
+      add_custom_target(${program}_man_page ALL DEPENDS ${man_page_gz})
       set(man_page ${man_page_gz})
     endif()
     install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${runtime})
-  endif()
+  endforeach()
 endif()
 
 # The Debian package: cpack -G DEB in the build directory.

@@ -31,6 +31,7 @@ dpkg-deb -c "$deb" >"$work/contents"
 expected=(./usr/bin/quillmark-cli ./usr/share/man/man1/quillmark-cli.1.gz)
 if [ "$with_window" = 1 ]; then
   expected+=(./usr/bin/quillmark
+             ./usr/share/man/man1/quillmark.1.gz
              ./usr/share/applications/$id.desktop
              ./usr/share/metainfo/$id.metainfo.xml)
   for size in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
@@ -68,8 +69,12 @@ grep -q "$version" <<<"$out" || fail "quillmark-cli --version prints '$out', wit
 got=$(printf 'procedure SetName(const AName: string); // sets it\n' | "$work/root/usr/bin/quillmark-cli") ||
   fail "unpacked quillmark-cli fails on a routine line"
 [ "$got" = 'void SetName(const char *aname); // sets it' ] || fail "unpacked quillmark-cli translated to '$got'"
-zcat "$work/root/usr/share/man/man1/quillmark-cli.1.gz" | grep -q "^\\.TH QUILLMARK-CLI 1 .*\"Quillmark $version\"" ||
-  fail "man page has no .TH line naming Quillmark $version"
+man_pages=(quillmark-cli)
+[ "$with_window" = 1 ] && man_pages+=(quillmark)
+for page in "${man_pages[@]}"; do
+  zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -q "^\\.TH ${page^^} 1 .*\"Quillmark $version\"" ||
+    fail "man page $page.1 has no .TH line naming Quillmark $version"
+done
 
 if [ "$with_window" = 1 ]; then
   if command -v desktop-file-validate >/dev/null; then
