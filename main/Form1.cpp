@@ -113,6 +113,36 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (centred_ || event->spontaneous()) return;
     centred_ = true;
+    CentreOnDesktop();
+    centredAs_.emplace(geometry().topLeft(), frameGeometry().size());
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // An X11 window manager frames the window only after it is shown, so the
+    // first centring went by the inner size alone. Once the frame is known, at
+    // the first painting or activation, the window is centred again by its
+    // outer size, unless it has been moved meanwhile. Until then the frame may
+    // read as the bare window or as not yet holding it; a bare window at
+    // activation has no frame at all.
+    const QEvent::Type type = event->type();
+    if (centredAs_ && (type == QEvent::Paint || type == QEvent::WindowActivate)) {
+        const auto [inner, outer] = *centredAs_;
+        const QRect frame = frameGeometry();
+        if (geometry().topLeft() != inner) {
+            centredAs_.reset();
+        } else if (frame.contains(geometry()) && frame.size() != outer) {
+            centredAs_.reset();
+            CentreOnDesktop();
+        } else if (type == QEvent::WindowActivate && frame == geometry()) {
+            centredAs_.reset();
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::CentreOnDesktop()
+{
     move(DesktopCentre(screen()->virtualGeometry(), frameGeometry().size()));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -39,10 +42,16 @@ public:
     void Memo2KeyPress(QObject* sender, char16_t& key);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void CentreOnDesktop();
+
     bool centred_ = false;
+    // The inner position and the outer size of the first centring, until the
+    // window is first activated; see event().
+    std::optional<std::pair<QPoint, QSize>> centredAs_;
 };
 
 } // namespace quillmark
