@@ -33,8 +33,8 @@ QIcon ProgramIcon()
 Application::Application(int& argc, char** argv) : app_(argc, argv)
 {
     QApplication::setWindowIcon(ProgramIcon());
-    // Lets a desktop shell match the window to the installed quillmark.desktop.
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    // Under Wayland the window finds its task-bar icon through the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmark.Quillmark"));
 }
 
 int Application::Run()
