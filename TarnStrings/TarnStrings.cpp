@@ -34,10 +34,8 @@ std::int32_t FastPosEx(TextView pattern, TextView text, std::int32_t offset)
     if (m == 0 || n < m || offset > n) return 0;
 
     if (m == 1) {
-        const char16_t c = pattern[0];
-        for (std::int32_t i = offset; i <= n; ++i)
-            if (text[static_cast<std::size_t>(i - 1)] == c) return i;
-        return 0;
+        const std::size_t i = text.find(pattern[0], static_cast<std::size_t>(offset - 1));
+        return i == TextView::npos ? 0 : static_cast<std::int32_t>(i) + 1;
     }
 
     // Horspool: the skip table covers every code unit, so it is filled whole

@@ -1,10 +1,9 @@
 #include "main/Translate.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "TarnStrings/TarnStrings.h"
 #include "platform/Checked.h"
-#include "platform/StringList.h"
 
 namespace quillmark {
 
@@ -20,6 +19,25 @@ bool StartsWithLower(TextView s, TextView word)
     for (std::size_t i = 0; i < word.size(); ++i)
         if (LowerUnit(s[i]) != word[i]) return false;
     return true;
+}
+
+void TrimInPlace(Text& s)
+{
+    const TextView t = TrimView(s);
+    if (t.size() == s.size()) return;
+    const std::size_t start = static_cast<std::size_t>(t.data() - s.data());
+    s.erase(start + t.size());
+    s.erase(0, start);
+}
+
+// The lower-case form of one side of a group with "array [" and "]of" spelled
+// the one way, written into out so that a reused record reuses its storage.
+void NormaliseInto(TextView side, Text& out)
+{
+    out.assign(side);
+    for (char16_t& c : out) c = LowerUnit(c);
+    while (Pos(u"array [", out) > 0) out = ReplaceAll(out, u"array [", u"array[");
+    while (Pos(u"]of", out) > 0) out = ReplaceAll(out, u"]of", u"] of");
 }
 
 // The closing-bracket scan: from the end of r leftwards to the last "]",
@@ -41,36 +59,73 @@ bool CutBrackets(Text& r, std::uint8_t p, Text& dims)
     return true;
 }
 
-void AppendParameter(Text& line, const TPar& par)
+// The C name for t from the type table, or t itself.
+TextView MapTypeView(TextView t)
+{
+    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row) {
+        const TextView name = PascalTypeNames[row];
+        if (t.size() == name.size() && StartsWithLower(t, name)) return CTypeNames[row];
+    }
+    return t;
+}
+
+void AppendWithout(Text& out, TextView s, char16_t dropped)
+{
+    for (char16_t c : s)
+        if (c != dropped) out += c;
+}
+
+// One parameter of the prototype, named name, with par's type and markers.
+void AppendParameter(Text& line, const TPar& par, TextView name)
 {
     if (par.IsConst) line += u"const ";
-    line += MapType(par.TypeName);
+    line += MapTypeView(par.TypeName);
     line += u' ';
     if (par.IsVar || par.IsPointer || par.IsArray || par.IsString) line += u'*';
-    line += par.Name;
+    line += name;
+}
+
+// Calls each(piece) for the pieces of text between separators, as SplitToList
+// would list them: none for the empty text, count + 1 for count separators.
+template <typename Each> void ForEachPiece(TextView text, char16_t separator, Each each)
+{
+    if (text.empty()) return;
+    for (std::size_t start = 0;;) {
+        const std::size_t p = text.find(separator, start);
+        each(text.substr(start, p == TextView::npos ? TextView::npos : p - start));
+        if (p == TextView::npos) return;
+        start = p + 1;
+    }
+}
+
+std::int64_t PieceCount(TextView text, char16_t separator)
+{
+    if (text.empty()) return 0;
+    return 1 + std::count(text.begin(), text.end(), separator);
 }
 
 } // namespace
 
 Text MapType(TextView t)
 {
-    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row) {
-        const TextView name = PascalTypeNames[row];
-        if (t.size() == name.size() && StartsWithLower(t, name)) return Text(CTypeNames[row]);
-    }
-    return Text(t);
+    return Text(MapTypeView(t));
 }
 
 void ParseParameterGroup(TextView text, TPar& par)
 {
-    Text s = LowerCase(text);
-    while (Pos(u"array [", s) > 0) s = ReplaceAll(s, u"array [", u"array[");
-    while (Pos(u"]of", s) > 0) s = ReplaceAll(s, u"]of", u"] of");
-
-    par = TPar();
-    SplitParts parts = SplitAt(s, u":");
-    Text l = Trim(parts.Left);
-    Text r = Trim(parts.Right);
+    // Lower-casing and the two spellings never make or take a ":", so each
+    // side of the first one is normalised on its own, into the record's texts.
+    const std::size_t colon = text.find(u':');
+    const TextView left = colon == TextView::npos ? TextView() : text.substr(0, colon);
+    const TextView right = colon == TextView::npos ? TextView() : text.substr(colon + 1);
+    Text& l = par.Name;
+    Text& r = par.TypeName;
+    NormaliseInto(left, l);
+    NormaliseInto(right, r);
+    TrimInPlace(l);
+    TrimInPlace(r);
+    par.IsVar = par.IsConst = par.IsPointer = par.IsArray = par.IsString = false;
+    par.Dims.clear();
 
     std::uint8_t p = StoreByte(Pos(u"var ", l));
     if (p > 0) {
@@ -106,73 +161,75 @@ void ParseParameterGroup(TextView text, TPar& par)
         Delete(r, q, 5);
         par.IsConst = true;
     }
-    par.Name = Trim(l);
-    par.TypeName = Trim(r);
+    TrimInPlace(l);
+    TrimInPlace(r);
 }
 
 void TranslateHeader(TextView line, LineList& output)
 {
-    Text s = Trim(line);
+    TextView s = TrimView(line);
     const bool isFunction = StartsWithLower(s, kFunction);
-    Delete(s, 1, static_cast<std::int32_t>(isFunction ? kFunction.size() : kProcedure.size()));
-    s = Trim(s);
+    s.remove_prefix(std::min(s.size(), isFunction ? kFunction.size() : kProcedure.size()));
+    s = TrimView(s);
 
+    // The parameters are written out as they are appended to the list, so an
+    // error at any of them leaves nothing behind.
     std::uint8_t count = 0;
-    std::vector<TPar> params;
+    Text params;
+    auto append = [&](const TPar& par, TextView name) {
+        IncByte(count);
+        if (count > 1) params += u", ";
+        AppendParameter(params, par, name);
+    };
+
     const std::uint8_t open = StoreByte(Pos(u"(", s));
+    std::size_t close = TextView::npos;
     if (open > 0) {
-        StringList groups;
-        SplitToList(TextBetween(s, u"(", u")"), groups, u';');
-        TidyList(groups, tlTrim);
-        if (groups.Count() > 0) {
-            StoreByte(groups.Count() - 1); // the group index is 8 bits wide
-            TPar par;
-            StringList names;
-            for (std::int32_t g = 0; g < groups.Count(); ++g) {
-                ParseParameterGroup(groups.Get(g), par);
-                if (Pos(u",", par.Name) > 0) {
-                    SplitToList(par.Name, names, u',');
-                    StoreByte(names.Count() - 1); // so is the name index
-                    for (const Text& name : names.Lines()) {
-                        IncByte(count);
-                        TPar copy = par;
-                        copy.Name = Trim(name);
-                        params.push_back(std::move(copy));
-                    }
-                } else {
-                    IncByte(count);
-                    params.push_back(par);
-                }
-            }
-        }
+        close = s.find(u')', open);
+        const TextView inner = close == TextView::npos ? TextView() : s.substr(open, close - open);
+        // The group index and the name index are 8 bits wide.
+        const std::int64_t groups = PieceCount(inner, u';');
+        if (groups > 0) StoreByte(groups - 1);
+        TPar par;
+        ForEachPiece(inner, u';', [&](TextView group) {
+            ParseParameterGroup(TrimView(group), par);
+            if (par.Name.find(u',') == Text::npos) return append(par, par.Name);
+            StoreByte(PieceCount(par.Name, u',') - 1);
+            ForEachPiece(par.Name, u',', [&](TextView name) { append(par, TrimView(name)); });
+        });
     }
-    s = RemoveBetween(s, u"(", u")", false);
 
-    Text name;
-    Text result;
+    // The header without its first parenthesised section.
+    Text cut;
+    TextView rest = s;
+    if (open > 0 && close != TextView::npos) {
+        cut.reserve(s.size());
+        cut.append(s.substr(0, open - 1u)).append(s.substr(close + 1));
+        rest = cut;
+    }
+
+    Text out;
+    out.reserve(rest.size() + params.size() + 24);
     if (isFunction) {
-        const std::uint8_t colon = StoreByte(Pos(u":", s));
+        TextView name;
+        Text result;
+        const std::uint8_t colon = StoreByte(Pos(u":", rest));
         if (colon > 0) {
-            name = Trim(Copy(s, 1, colon - 1));
-            result = Trim(TextView(s).substr(colon));
+            name = TrimView(rest.substr(0, colon - 1u));
+            AppendWithout(result, TrimView(rest.substr(colon)), u';');
         }
-        result = ReplaceAll(result, u";", u"");
+        out += MapTypeView(result);
+        out += u' ';
+        out += name;
     } else {
-        name = ReplaceAll(TrimView(s), u";", u"");
+        out += u"void ";
+        AppendWithout(out, TrimView(rest), u';');
     }
-
-    Text out = isFunction ? MapType(result) : Text(u"void");
-    out += u' ';
-    out += name;
     out += u'(';
-    if (count > 0) {
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            if (i > 0) out += u", ";
-            AppendParameter(out, params[i]);
-        }
-    } else {
+    if (count > 0)
+        out += params;
+    else
         out += u"void";
-    }
     out += u");";
     output.Add(std::move(out));
 }
@@ -201,6 +258,7 @@ void TranslateLines(const LineList& input, LineList& output)
             TranslateHeader(stripped, output);
             const std::int32_t k = SubInt(output.Count(), 1);
             Text proto = output.Get(k);
+            proto.reserve(proto.size() + 1 + comment.size());
             proto += u' ';
             proto += comment;
             output.Put(k, std::move(proto));

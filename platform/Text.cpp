@@ -13,25 +13,6 @@ std::int32_t Length(TextView s)
     return static_cast<std::int32_t>(s.size());
 }
 
-TextView TrimLeftView(TextView s)
-{
-    std::size_t b = 0;
-    while (b < s.size() && IsBlankUnit(s[b])) ++b;
-    return s.substr(b);
-}
-
-TextView TrimRightView(TextView s)
-{
-    std::size_t e = s.size();
-    while (e > 0 && IsBlankUnit(s[e - 1])) --e;
-    return s.substr(0, e);
-}
-
-TextView TrimView(TextView s)
-{
-    return TrimRightView(TrimLeftView(s));
-}
-
 Text LowerCase(TextView s)
 {
     Text r(s);
@@ -41,9 +22,20 @@ Text LowerCase(TextView s)
 
 std::int32_t Pos(TextView pattern, TextView s)
 {
-    if (pattern.empty() || s.empty()) return 0;
-    const std::size_t p = s.find(pattern);
-    return p == TextView::npos ? 0 : static_cast<std::int32_t>(p) + 1;
+    const std::size_t m = pattern.size();
+    if (m == 0 || s.size() < m) return 0;
+    // A plain scan for the first unit, then the rest compared in place: the
+    // patterns are short and the texts are lines.
+    const char16_t first = pattern[0];
+    const char16_t* const begin = s.data();
+    const char16_t* const last = begin + (s.size() - m);
+    for (const char16_t* p = begin; p <= last; ++p) {
+        if (*p != first) continue;
+        std::size_t k = 1;
+        while (k < m && p[k] == pattern[k]) ++k;
+        if (k == m) return static_cast<std::int32_t>(p - begin) + 1;
+    }
+    return 0;
 }
 
 Text ReplaceAll(TextView s, TextView from, TextView to)

@@ -21,9 +21,22 @@ constexpr bool IsBlankUnit(char16_t c)
 }
 
 /// The view without its leading and trailing blank code units.
-TextView TrimView(TextView s);
-TextView TrimLeftView(TextView s);
-TextView TrimRightView(TextView s);
+inline TextView TrimLeftView(TextView s)
+{
+    std::size_t b = 0;
+    while (b < s.size() && IsBlankUnit(s[b])) ++b;
+    return s.substr(b);
+}
+inline TextView TrimRightView(TextView s)
+{
+    std::size_t e = s.size();
+    while (e > 0 && IsBlankUnit(s[e - 1])) --e;
+    return s.substr(0, e);
+}
+inline TextView TrimView(TextView s)
+{
+    return TrimRightView(TrimLeftView(s));
+}
 inline Text Trim(TextView s)
 {
     return Text(TrimView(s));
