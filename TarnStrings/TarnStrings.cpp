@@ -34,7 +34,7 @@ std::int32_t FastPosEx(TextView pattern, TextView text, std::int32_t offset)
     if (m == 0 || n < m || offset > n) return 0;
 
     if (m == 1) {
-        const std::size_t i = text.find(pattern[0], static_cast<std::size_t>(offset - 1));
+        const std::size_t i = FindUnit(text, pattern[0], static_cast<std::size_t>(offset - 1));
         return i == TextView::npos ? 0 : static_cast<std::int32_t>(i) + 1;
     }
 

@@ -30,14 +30,41 @@ void TrimInPlace(Text& s)
     s.erase(0, start);
 }
 
+// The ASCII units that a text holds. Cutting text out never adds one, so a
+// marker whose first unit is missing is missing for good.
+class UnitsSeen {
+public:
+    void Add(char16_t c)
+    {
+        if (c < 128) bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    bool Has(char16_t c) const { return c < 128 && (bits_[c >> 6] >> (c & 63) & 1) != 0; }
+
+private:
+    std::uint64_t bits_[2] = {0, 0};
+};
+
+// Pos, skipped where the pattern's first unit is not in the text at all.
+std::int32_t PosIn(const UnitsSeen& seen, TextView pattern, TextView s)
+{
+    return seen.Has(pattern[0]) ? Pos(pattern, s) : 0;
+}
+
 // The lower-case form of one side of a group with "array [" and "]of" spelled
 // the one way, written into out so that a reused record reuses its storage.
-void NormaliseInto(TextView side, Text& out)
+UnitsSeen NormaliseInto(TextView side, Text& out)
 {
     out.assign(side);
-    for (char16_t& c : out) c = LowerUnit(c);
-    while (Pos(u"array [", out) > 0) out = ReplaceAll(out, u"array [", u"array[");
-    while (Pos(u"]of", out) > 0) out = ReplaceAll(out, u"]of", u"] of");
+    UnitsSeen seen;
+    for (char16_t& c : out) {
+        c = LowerUnit(c);
+        seen.Add(c);
+    }
+    if (seen.Has(u'[') || seen.Has(u']')) {
+        while (Pos(u"array [", out) > 0) out = ReplaceAll(out, u"array [", u"array[");
+        while (Pos(u"]of", out) > 0) out = ReplaceAll(out, u"]of", u"] of");
+    }
+    return seen;
 }
 
 // The closing-bracket scan: from the end of r leftwards to the last "]",
@@ -71,8 +98,12 @@ TextView MapTypeView(TextView t)
 
 void AppendWithout(Text& out, TextView s, char16_t dropped)
 {
-    for (char16_t c : s)
-        if (c != dropped) out += c;
+    for (std::size_t start = 0;;) {
+        const std::size_t p = FindUnit(s, dropped, start);
+        out.append(s.substr(start, p == TextView::npos ? TextView::npos : p - start));
+        if (p == TextView::npos) return;
+        start = p + 1;
+    }
 }
 
 // One parameter of the prototype, named name, with par's type and markers.
@@ -91,7 +122,7 @@ template <typename Each> void ForEachPiece(TextView text, char16_t separator, Ea
 {
     if (text.empty()) return;
     for (std::size_t start = 0;;) {
-        const std::size_t p = text.find(separator, start);
+        const std::size_t p = FindUnit(text, separator, start);
         each(text.substr(start, p == TextView::npos ? TextView::npos : p - start));
         if (p == TextView::npos) return;
         start = p + 1;
@@ -115,48 +146,48 @@ void ParseParameterGroup(TextView text, TPar& par)
 {
     // Lower-casing and the two spellings never make or take a ":", so each
     // side of the first one is normalised on its own, into the record's texts.
-    const std::size_t colon = text.find(u':');
+    const std::size_t colon = FindUnit(text, u':');
     const TextView left = colon == TextView::npos ? TextView() : text.substr(0, colon);
     const TextView right = colon == TextView::npos ? TextView() : text.substr(colon + 1);
     Text& l = par.Name;
     Text& r = par.TypeName;
-    NormaliseInto(left, l);
-    NormaliseInto(right, r);
+    const UnitsSeen inL = NormaliseInto(left, l);
+    const UnitsSeen inR = NormaliseInto(right, r);
     TrimInPlace(l);
     TrimInPlace(r);
     par.IsVar = par.IsConst = par.IsPointer = par.IsArray = par.IsString = false;
     par.Dims.clear();
 
-    std::uint8_t p = StoreByte(Pos(u"var ", l));
+    std::uint8_t p = StoreByte(PosIn(inL, u"var ", l));
     if (p > 0) {
         par.IsVar = true;
         Delete(l, p, 4);
     }
-    p = StoreByte(Pos(u"array[", r));
+    p = StoreByte(PosIn(inR, u"array[", r));
     if (p > 0) {
         par.IsArray = true;
         par.IsVar = false;
         Delete(r, p, 5);
         if (CutBrackets(r, p, par.Dims)) r = ReplaceAll(r, u" of ", u"");
     }
-    p = StoreByte(Pos(u"string", r));
+    p = StoreByte(PosIn(inR, u"string", r));
     if (p > 0) {
         par.IsString = true;
         par.IsVar = false;
-        p = StoreByte(Pos(u"[", r));
+        p = StoreByte(PosIn(inR, u"[", r));
         if (p > 0) CutBrackets(r, p, par.Dims);
     }
-    std::uint8_t q = StoreByte(Pos(u"^", r));
+    std::uint8_t q = StoreByte(PosIn(inR, u"^", r));
     if (q > 0) {
         par.IsPointer = true;
         Delete(r, q, 1);
     }
-    p = StoreByte(Pos(u"const", l));
+    p = StoreByte(PosIn(inL, u"const", l));
     if (p > 0) {
         Delete(l, p, 5);
         par.IsConst = true;
     }
-    q = StoreByte(Pos(u"const", r));
+    q = StoreByte(PosIn(inR, u"const", r));
     if (q > 0) {
         Delete(r, q, 5);
         par.IsConst = true;
@@ -172,51 +203,30 @@ void TranslateHeader(TextView line, LineList& output)
     s.remove_prefix(std::min(s.size(), isFunction ? kFunction.size() : kProcedure.size()));
     s = TrimView(s);
 
-    // The parameters are written out as they are appended to the list, so an
-    // error at any of them leaves nothing behind.
-    std::uint8_t count = 0;
-    Text params;
-    auto append = [&](const TPar& par, TextView name) {
-        IncByte(count);
-        if (count > 1) params += u", ";
-        AppendParameter(params, par, name);
-    };
-
     const std::uint8_t open = StoreByte(Pos(u"(", s));
-    std::size_t close = TextView::npos;
-    if (open > 0) {
-        close = s.find(u')', open);
-        const TextView inner = close == TextView::npos ? TextView() : s.substr(open, close - open);
-        // The group index and the name index are 8 bits wide.
-        const std::int64_t groups = PieceCount(inner, u';');
-        if (groups > 0) StoreByte(groups - 1);
-        TPar par;
-        ForEachPiece(inner, u';', [&](TextView group) {
-            ParseParameterGroup(TrimView(group), par);
-            if (par.Name.find(u',') == Text::npos) return append(par, par.Name);
-            StoreByte(PieceCount(par.Name, u',') - 1);
-            ForEachPiece(par.Name, u',', [&](TextView name) { append(par, TrimView(name)); });
-        });
-    }
+    const std::size_t close = open > 0 ? FindUnit(s, u')', open) : TextView::npos;
+    const TextView inner = close == TextView::npos ? TextView() : s.substr(open, close - open);
 
     // The header without its first parenthesised section.
     Text cut;
     TextView rest = s;
-    if (open > 0 && close != TextView::npos) {
+    if (close != TextView::npos) {
         cut.reserve(s.size());
         cut.append(s.substr(0, open - 1u)).append(s.substr(close + 1));
         rest = cut;
     }
 
+    // The line is built in one text; the parameters go straight into it as
+    // they are appended, and an error leaves it unused.
     Text out;
-    out.reserve(rest.size() + params.size() + 24);
+    out.reserve(rest.size() + 2 * inner.size() + 32);
+    const std::int32_t colon = isFunction ? Pos(u":", rest) : 0;
     if (isFunction) {
         TextView name;
         Text result;
-        const std::uint8_t colon = StoreByte(Pos(u":", rest));
         if (colon > 0) {
-            name = TrimView(rest.substr(0, colon - 1u));
-            AppendWithout(result, TrimView(rest.substr(colon)), u';');
+            name = TrimView(rest.substr(0, static_cast<std::size_t>(colon) - 1));
+            AppendWithout(result, TrimView(rest.substr(static_cast<std::size_t>(colon))), u';');
         }
         out += MapTypeView(result);
         out += u' ';
@@ -226,10 +236,26 @@ void TranslateHeader(TextView line, LineList& output)
         AppendWithout(out, TrimView(rest), u';');
     }
     out += u'(';
-    if (count > 0)
-        out += params;
-    else
-        out += u"void";
+
+    std::uint8_t count = 0;
+    auto append = [&](const TPar& par, TextView name) {
+        IncByte(count);
+        if (count > 1) out += u", ";
+        AppendParameter(out, par, name);
+    };
+    // The group index and the name index are 8 bits wide.
+    const std::int64_t groups = PieceCount(inner, u';');
+    if (groups > 0) StoreByte(groups - 1);
+    TPar par;
+    ForEachPiece(inner, u';', [&](TextView group) {
+        ParseParameterGroup(TrimView(group), par);
+        if (FindUnit(par.Name, u',') == Text::npos) return append(par, par.Name);
+        StoreByte(PieceCount(par.Name, u',') - 1);
+        ForEachPiece(par.Name, u',', [&](TextView name) { append(par, TrimView(name)); });
+    });
+    StoreByte(colon); // the colon's position is kept in 8 bits too, checked once the parameters are read
+
+    if (count == 0) out += u"void";
     out += u");";
     output.Add(std::move(out));
 }
@@ -253,7 +279,7 @@ void TranslateLines(const LineList& input, LineList& output)
         // Most lines hold no brace; they need no stripped copy.
         Text strippedCopy;
         TextView stripped = work;
-        if (work.find(u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{", u"}", true);
+        if (FindUnit(work, u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{", u"}", true);
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             TranslateHeader(stripped, output);
             const std::int32_t k = SubInt(output.Count(), 1);

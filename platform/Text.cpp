@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Errors.h"
 
 namespace quillmark {
@@ -20,20 +24,33 @@ Text LowerCase(TextView s)
     return r;
 }
 
+std::size_t FindUnit(TextView s, char16_t c, std::size_t from)
+{
+    if (from >= s.size()) return TextView::npos;
+    const char16_t* const begin = s.data();
+    const char16_t* p = begin + from;
+    const char16_t* const end = begin + s.size();
+#if defined(__SSE2__)
+    // Eight units at a time: every line of the batch is scanned this way at least once.
+    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
+        if (mask != 0) return static_cast<std::size_t>(p - begin) + static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == c) return static_cast<std::size_t>(p - begin);
+    return TextView::npos;
+}
+
 std::int32_t Pos(TextView pattern, TextView s)
 {
     const std::size_t m = pattern.size();
     if (m == 0 || s.size() < m) return 0;
-    // A plain scan for the first unit, then the rest compared in place: the
-    // patterns are short and the texts are lines.
-    const char16_t first = pattern[0];
-    const char16_t* const begin = s.data();
-    const char16_t* const last = begin + (s.size() - m);
-    for (const char16_t* p = begin; p <= last; ++p) {
-        if (*p != first) continue;
-        std::size_t k = 1;
-        while (k < m && p[k] == pattern[k]) ++k;
-        if (k == m) return static_cast<std::int32_t>(p - begin) + 1;
+    const std::size_t last = s.size() - m;
+    for (std::size_t i = FindUnit(s, pattern[0]); i <= last; i = FindUnit(s, pattern[0], i + 1)) {
+        if (s.compare(i, m, pattern) == 0) return static_cast<std::int32_t>(i) + 1;
     }
     return 0;
 }

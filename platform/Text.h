@@ -57,6 +57,9 @@ constexpr char16_t LowerUnit(char16_t c)
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
 }
 
+/// The 0-based index of the first c in s at or after from; npos when there is none.
+std::size_t FindUnit(TextView s, char16_t c, std::size_t from = 0);
+
 /// The 1-based position of the leftmost occurrence of pattern in s; 0 when
 /// either is empty or there is none.
 std::int32_t Pos(TextView pattern, TextView s);
