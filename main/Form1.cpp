@@ -86,8 +86,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFormFlags)
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Button1->setObjectName(QStringLiteral("Button1"));
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(Button1); }); });
-    Memo1->OnKeyPress = [this](QObject* sender, char16_t& key) { Memo1KeyPress(sender, key); };
-    Memo2->OnKeyPress = [this](QObject* sender, char16_t& key) { Memo2KeyPress(sender, key); };
+    Memo1->OnKeyPress = [this](QObject* sender, char16_t key) { Memo1KeyPress(sender, key); };
+    Memo2->OnKeyPress = [this](QObject* sender, char16_t key) { Memo2KeyPress(sender, key); };
 }
 
 void TForm1::Button1Click(QObject* /*sender*/)
@@ -98,12 +98,12 @@ void TForm1::Button1Click(QObject* /*sender*/)
     TranslateLines(Memo1->Lines(), Memo2->Lines());
 }
 
-void TForm1::Memo1KeyPress(QObject* /*sender*/, char16_t& key)
+void TForm1::Memo1KeyPress(QObject* /*sender*/, char16_t key)
 {
     if (key == kCtrlA) Memo1->SelectAll();
 }
 
-void TForm1::Memo2KeyPress(QObject* /*sender*/, char16_t& key)
+void TForm1::Memo2KeyPress(QObject* /*sender*/, char16_t key)
 {
     if (key == kCtrlA) Memo2->SelectAll();
 }
@@ -129,14 +129,11 @@ bool TForm1::event(QEvent* event)
     if (centredAs_ && (type == QEvent::Paint || type == QEvent::WindowActivate)) {
         const auto [inner, outer] = *centredAs_;
         const QRect frame = frameGeometry();
-        if (geometry().topLeft() != inner) {
-            centredAs_.reset();
-        } else if (frame.contains(geometry()) && frame.size() != outer) {
-            centredAs_.reset();
-            CentreOnDesktop();
-        } else if (type == QEvent::WindowActivate && frame == geometry()) {
-            centredAs_.reset();
-        }
+        const bool moved = geometry().topLeft() != inner;
+        const bool framed = frame.contains(geometry()) && frame.size() != outer;
+        const bool bare = type == QEvent::WindowActivate && frame == geometry();
+        if (moved || framed || bare) centredAs_.reset();
+        if (!moved && framed) CentreOnDesktop();
     }
     return QWidget::event(event);
 }

@@ -38,8 +38,8 @@ public:
     /// Translates the lines of Memo1 into Memo2.
     void Button1Click(QObject* sender);
     /// Ctrl+A (character 1) selects all of that editor's text; the key goes on.
-    void Memo1KeyPress(QObject* sender, char16_t& key);
-    void Memo2KeyPress(QObject* sender, char16_t& key);
+    void Memo1KeyPress(QObject* sender, char16_t key);
+    void Memo2KeyPress(QObject* sender, char16_t key);
 
 protected:
     bool event(QEvent* event) override;

@@ -28,12 +28,10 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
-    char16_t key = KeyChar(*event);
-    if (key != 0 && OnKeyPress) {
-        if (!RunHandler([&] { OnKeyPress(this, key); }) || key == 0) {
-            event->accept();
-            return;
-        }
+    const char16_t key = KeyChar(*event);
+    if (key != 0 && OnKeyPress && !RunHandler([&] { OnKeyPress(this, key); })) {
+        event->accept();
+        return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }

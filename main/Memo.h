@@ -26,9 +26,9 @@ public:
     void Clear() { clear(); }
     void SelectAll() { selectAll(); }
 
-    /// Called with each typed character before the editor sees it. A handler that
-    /// sets the character to 0, or fails, keeps the key press from the editor.
-    std::function<void(QObject* sender, char16_t& key)> OnKeyPress;
+    /// Called with each typed character before the editor sees it; the key press
+    /// goes on to the editor unless the handler fails.
+    std::function<void(QObject* sender, char16_t key)> OnKeyPress;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

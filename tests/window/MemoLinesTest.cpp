@@ -137,7 +137,7 @@ void MemoLinesTest::edit_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("count");
 
-    const auto add = [](std::u16string s) { return [s](LineList& l) { l.Add(s); }; };
+    const auto add = [](const std::u16string& s) { return [s](LineList& l) { l.Add(s); }; };
     QTest::newRow("add to empty") << "" << Edit(add(u"x")) << "x\n" << 1;
     QTest::newRow("add after a break") << "a\n" << Edit(add(u"x")) << "a\nx\n" << 2;
     QTest::newRow("add without a final break") << "a" << Edit(add(u"x")) << "a\nx" << 2;
