@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,22 @@ struct ChildResult {
     long maxRssKb = 0;
 };
 
-/// Runs argv[0] with argv and waits for it.
+/// The words of QUILLMARK_TEST_LAUNCHER, which go in front of every program
+/// that RunChild starts: the memcheck suite runs the same tests with valgrind there.
+inline std::vector<std::string> Launcher()
+{
+    std::vector<std::string> words;
+    const char* env = std::getenv("QUILLMARK_TEST_LAUNCHER");
+    std::istringstream in(env != nullptr ? env : "");
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+/// Runs argv[0] with argv (through the launcher, if one is set) and waits for it.
 inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o)
 {
-    std::vector<std::string> store = argv;
+    std::vector<std::string> store = Launcher();
+    store.insert(store.end(), argv.begin(), argv.end());
     std::vector<char*> args;
     for (std::string& a : store) args.push_back(a.data());
     args.push_back(nullptr);
