@@ -2,10 +2,10 @@
 // one enormous line, bytes that are not text, control characters, and an
 // output that cannot be written. Each run is a child process, so that its
 // exit status, its streams and its peak memory are what a user would see.
-#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -155,7 +155,7 @@ TEST_F(HostileCli, OutputFileThatCannotBeWrittenKeepsTheOldOne)
 
     // A file system that takes no more than 4 KiB from this process.
     Result r = Run({Path("in.pas"), "-o", out}, {}, [] {
-        signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
     });

@@ -92,6 +92,7 @@ inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOpt
     std::vector<std::string> store = Launcher();
     store.insert(store.end(), argv.begin(), argv.end());
     std::vector<char*> args;
+    args.reserve(store.size() + 1);
     for (std::string& a : store) args.push_back(a.data());
     args.push_back(nullptr);
 
