@@ -1,8 +1,13 @@
 #include "cli/InputLines.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/Errors.h"
 
@@ -25,6 +30,88 @@ char16_t UnitAt(std::string_view bytes, std::size_t i, Encoding encoding)
     return b(i);
 }
 
+/// Where the first CR or LF at or after a byte offset lies (the end when there
+/// is none), and whether every byte before it is ASCII.
+struct ByteBreak {
+    std::size_t at;
+    bool ascii;
+};
+
+#ifndef __SSE2__
+// Eight bytes at a time: the high bit of each byte that is zero, and of some above it.
+constexpr std::uint64_t ZeroBytes(std::uint64_t w)
+{
+    return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u;
+}
+#endif
+
+// One pass finds the break and tells whether the line can be widened byte for
+// byte; a line is mostly ASCII and ends within a few dozen bytes.
+ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
+{
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = from;
+    unsigned high = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto breaks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (breaks != 0) {
+            const auto k = static_cast<unsigned>(std::countr_zero(breaks));
+            return {i + k, (high | (nonAscii & ((1u << k) - 1))) == 0};
+        }
+        high |= nonAscii;
+    }
+#else
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        if (ZeroBytes(w ^ 0x0A0A0A0A0A0A0A0Au) | ZeroBytes(w ^ 0x0D0D0D0D0D0D0D0Du)) break;
+        high |= (w & 0x8080808080808080u) != 0;
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b == '\n' || b == '\r') break;
+        high |= b & 0x80u;
+    }
+    return {i, high == 0};
+}
+
+// The number of line breaks in bytes, a CRLF counting once. Counted in one
+// pass over the whole input, without stopping at each line.
+std::size_t CountByteBreaks(std::string_view bytes)
+{
+    const char* const p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t breaks = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        if ((lfs | crs) == 0) continue;
+        // A CR just before an LF is part of its break, also across two blocks.
+        unsigned lfAfter = lfs >> 1;
+        if (n - i > 16 && p[i + 16] == '\n') lfAfter |= 0x8000u;
+        // Lines are longer than a block, so a block holds few breaks.
+        for (unsigned m = lfs | (crs & ~lfAfter); m != 0; m &= m - 1) ++breaks;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))) ++breaks;
+    }
+    return breaks;
+}
+
 [[noreturn]] void ReadOnly()
 {
     throw std::logic_error("the input lines are read-only");
@@ -34,9 +121,18 @@ char16_t UnitAt(std::string_view bytes, std::size_t i, Encoding encoding)
 
 InputLines::InputLines(std::string_view bytes, Encoding encoding) : bytes_(bytes), encoding_(encoding)
 {
+    if (bytes_.empty()) return;
+    if (!IsUtf16(encoding_)) {
+        const Line first = LineAt(0);
+        firstBreakIsCrLf_ = first.next - first.end == 2;
+        // A final line without a break is a line too.
+        const char last = bytes_.back();
+        count_ = CountByteBreaks(bytes_) + (last != '\n' && last != '\r' ? 1 : 0);
+        return;
+    }
     for (std::size_t start = 0; start < bytes_.size(); ++count_) {
         const Line line = LineAt(start);
-        if (count_ == 0 && line.next - line.end == (IsUtf16(encoding_) ? 4u : 2u)) firstBreakIsCrLf_ = true;
+        if (count_ == 0 && line.next - line.end == 4) firstBreakIsCrLf_ = true;
         start = line.next;
     }
 }
@@ -49,25 +145,15 @@ InputLines::Line InputLines::LineAt(std::size_t start) const
             const char16_t u = UnitAt(bytes_, i, encoding_);
             if (u != u'\n' && u != u'\r') continue;
             const bool crlf = u == u'\r' && i + 3 < n && UnitAt(bytes_, i + 2, encoding_) == u'\n';
-            return {start, i, i + (crlf ? 4 : 2)};
+            return {start, i, i + (crlf ? 4 : 2), false};
         }
-        return {start, n, n};
+        return {start, n, n, false};
     }
-    const std::size_t lf = lf_.Next(bytes_, '\n', start);
-    const std::size_t cr = cr_.Next(bytes_, '\r', start);
-    if (cr < lf) return {start, cr, cr + (cr + 1 == lf ? 2 : 1)};
-    return {start, lf, lf < n ? lf + 1 : n};
-}
-
-std::size_t InputLines::ByteSearch::Next(std::string_view bytes, char c, std::size_t from)
-{
-    // memchr finds a byte far faster than a loop; the answer is kept, so that
-    // a file without this byte is searched once rather than once a line.
-    if (from >= searchedFrom && from <= at) return at;
-    const void* p = std::memchr(bytes.data() + from, c, bytes.size() - from);
-    searchedFrom = from;
-    at = p ? static_cast<std::size_t>(static_cast<const char*>(p) - bytes.data()) : bytes.size();
-    return at;
+    const ByteBreak found = FindByteBreak(bytes_, start);
+    const std::size_t i = found.at;
+    if (i == n) return {start, n, n, found.ascii};
+    const bool crlf = bytes_[i] == '\r' && i + 1 < n && bytes_[i + 1] == '\n';
+    return {start, i, i + (crlf ? 2 : 1), found.ascii};
 }
 
 std::int32_t InputLines::Count() const
@@ -89,8 +175,16 @@ Text InputLines::Get(std::int32_t i) const
     cursorIndex_ = index + 1;
     cursorStart_ = line.next;
 
+    const std::string_view bytes = bytes_.substr(line.start, line.end - line.start);
+    if (line.ascii) {
+        // ASCII is the same in UTF-8 and Windows-1252: each byte is its code
+        // unit, so the text is allocated once at its size and widened in a
+        // plain loop.
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        return Text(p, p + bytes.size());
+    }
     Text text;
-    AppendDecoded(bytes_.substr(line.start, line.end - line.start), encoding_, text);
+    AppendDecoded(bytes, encoding_, text);
     return text;
 }
 

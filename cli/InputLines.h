@@ -33,18 +33,13 @@ public:
     bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
 
 private:
-    /// A line's bytes without its break, and where the next line begins.
+    /// A line's bytes without its break, where the next line begins, and
+    /// whether its bytes are all ASCII in UTF-8 or Windows-1252.
     struct Line {
         std::size_t start;
         std::size_t end;
         std::size_t next;
-    };
-
-    /// The first occurrence of a byte at or after a position; the end when there is none.
-    struct ByteSearch {
-        std::size_t searchedFrom = 1;
-        std::size_t at = 0;
-        std::size_t Next(std::string_view bytes, char c, std::size_t from);
+        bool ascii;
     };
 
     Line LineAt(std::size_t start) const;
@@ -56,8 +51,6 @@ private:
     // Where the last read stopped, so that the next line in order is found at once.
     mutable std::size_t cursorIndex_ = 0;
     mutable std::size_t cursorStart_ = 0;
-    mutable ByteSearch lf_;
-    mutable ByteSearch cr_;
 };
 
 } // namespace quillmark::cli

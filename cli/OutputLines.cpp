@@ -1,5 +1,6 @@
 #include "cli/OutputLines.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +14,8 @@ namespace {
 
 // Large enough that the writes cost little, small enough to stay in the cache.
 constexpr std::size_t kBlockSize = 64 * 1024;
+// What the block holds before it is sent: its size and room for a line more.
+constexpr std::size_t kBlockRoom = kBlockSize + kBlockSize / 2;
 
 [[noreturn]] void Gone()
 {
@@ -23,7 +26,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 OutputLines::OutputLines(Sink sink, std::string_view lineBreak) : sink_(std::move(sink)), lineBreak_(lineBreak)
 {
-    block_.reserve(kBlockSize + kBlockSize / 2);
+    block_.resize(kBlockRoom);
 }
 
 void OutputLines::CheckLast(std::int32_t i) const
@@ -46,14 +49,29 @@ void OutputLines::Put(std::int32_t i, Text s)
 
 void OutputLines::EncodeLast()
 {
-    AppendUtf8(last_, block_);
-    block_ += lineBreak_;
-    ++encoded_;
-    if (block_.size() >= kBlockSize) {
-        sent_ = true;
-        sink_(block_);
-        block_.clear();
+    // The block keeps its size, so that a line is written straight into it
+    // with no resize. A line that may not fit in the room left grows the
+    // block only by what its UTF-8 takes, not by the worst case.
+    if (block_.size() - used_ >= MaxUtf8Size(last_.size()) + lineBreak_.size()) {
+        char* o = WriteUtf8(last_, block_.data() + used_);
+        for (const char c : lineBreak_) *o++ = c;
+        used_ = static_cast<std::size_t>(o - block_.data());
+    } else {
+        block_.resize(used_);
+        AppendUtf8(last_, block_);
+        block_ += lineBreak_;
+        used_ = block_.size();
+        block_.resize(std::max(used_, kBlockRoom));
     }
+    ++encoded_;
+    if (used_ >= kBlockSize) Send();
+}
+
+void OutputLines::Send()
+{
+    sent_ = true;
+    sink_(std::string_view(block_.data(), used_));
+    used_ = 0;
 }
 
 void OutputLines::Add(Text s)
@@ -77,7 +95,7 @@ void OutputLines::Exchange(std::int32_t, std::int32_t)
 void OutputLines::Clear()
 {
     if (sent_) Gone();
-    block_.clear();
+    used_ = 0;
     last_.clear();
     count_ = 0;
     encoded_ = 0;
@@ -86,10 +104,7 @@ void OutputLines::Clear()
 void OutputLines::Flush()
 {
     if (encoded_ < count_) EncodeLast();
-    if (block_.empty()) return;
-    sent_ = true;
-    sink_(block_);
-    block_.clear();
+    if (used_ > 0) Send();
 }
 
 } // namespace quillmark::cli

@@ -36,10 +36,14 @@ private:
     /// Checks that i is the last line and that it is still held.
     void CheckLast(std::int32_t i) const;
     void EncodeLast();
+    /// Hands the bytes in the block to the sink.
+    void Send();
 
     Sink sink_;
     std::string lineBreak_;
     std::string block_;
+    // The bytes of block_ in use; the rest is room for the next lines.
+    std::size_t used_ = 0;
     Text last_;
     std::int32_t count_ = 0;
     // Lines before this one are encoded: count_ - 1 while the last line is

@@ -101,6 +101,23 @@ inline void Narrow16(const char16_t* p, char* o)
 #endif
 }
 
+// Narrows the ASCII units that text begins with to bytes at out; returns how
+// many there were. A tail shorter than sixteen is taken as the last sixteen
+// units where those are all ASCII, rewriting a few bytes rather than looping.
+std::size_t NarrowAscii(const char16_t* text, std::size_t n, char* out)
+{
+    std::size_t i = 0;
+    for (; n - i >= 16 && SixteenAscii(text + i); i += 16) Narrow16(text + i, out + i);
+    if (n - i < 16 && n >= 16 && SixteenAscii(text + n - 16)) {
+        Narrow16(text + n - 16, out + n - 16);
+        return n;
+    }
+    for (; n - i >= 4 && FourAscii(text + i); i += 4)
+        for (std::size_t k = 0; k < 4; ++k) out[i + k] = static_cast<char>(text[i + k]);
+    for (; i < n && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
+    return i;
+}
+
 // The decoders below run once to validate (Out = Counter, nothing stored) and
 // once to decode (Out = Writer), so both share one definition of valid input.
 // Each returns the offset of the first invalid sequence, or kValid.
@@ -321,60 +338,50 @@ Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding)
     return d;
 }
 
-void AppendUtf8(TextView text, std::string& out)
+char* WriteUtf8(TextView text, char* out)
 {
-    // Room for one byte a unit, as text is mostly ASCII; the first unit that
-    // is not makes room for the worst case, three bytes a unit, of the rest.
     const std::size_t n = text.size();
-    std::size_t o = out.size();
-    out.resize(o + n);
-    bool roomy = false;
     std::size_t i = 0;
     while (i < n) {
-        if (n - i >= 16 && SixteenAscii(text.data() + i)) {
-            Narrow16(text.data() + i, out.data() + o);
-            o += 16;
-            i += 16;
-            continue;
-        }
-        if (n - i >= 4 && FourAscii(text.data() + i)) {
-            for (int k = 0; k < 4; ++k) out[o + k] = static_cast<char>(text[i + k]);
-            o += 4;
-            i += 4;
-            continue;
-        }
+        const std::size_t ascii = NarrowAscii(text.data() + i, n - i, out);
+        i += ascii;
+        out += ascii;
+        if (i == n) break;
         const char32_t u = text[i++];
-        if (u < 0x80) {
-            out[o++] = static_cast<char>(u);
-            continue;
-        }
-        if (!roomy) {
-            out.resize(o + 3 * (n - i + 1));
-            roomy = true;
-        }
         char32_t cp = u;
         if (IsHighSurrogate(u) && i < n && IsLowSurrogate(text[i])) {
             cp = 0x10000 + ((u - 0xD800) << 10) + (text[i++] - 0xDC00u);
         } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             cp = 0xFFFD;
         }
-        char* p = out.data() + o;
         if (cp < 0x800) {
-            *p++ = static_cast<char>(0xC0 | (cp >> 6));
-            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+            *out++ = static_cast<char>(0xC0 | (cp >> 6));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            *p++ = static_cast<char>(0xE0 | (cp >> 12));
-            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+            *out++ = static_cast<char>(0xE0 | (cp >> 12));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            *p++ = static_cast<char>(0xF0 | (cp >> 18));
-            *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
-        o = static_cast<std::size_t>(p - out.data());
     }
-    out.resize(o);
+    return out;
+}
+
+void AppendUtf8(TextView text, std::string& out)
+{
+    // Room for one byte a unit, as text is mostly ASCII; the first unit that
+    // is not makes room for the worst case of the rest.
+    const std::size_t o = out.size();
+    out.resize(o + text.size());
+    const std::size_t ascii = NarrowAscii(text.data(), text.size(), out.data() + o);
+    if (ascii == text.size()) return;
+    out.resize(o + ascii + MaxUtf8Size(text.size() - ascii));
+    const char* end = WriteUtf8(text.substr(ascii), out.data() + o + ascii);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string EncodeUtf8(TextView text)

@@ -61,6 +61,16 @@ std::optional<std::size_t> AppendDecoded(std::string_view bytes, Encoding encodi
 /// Appends text to out in UTF-8. A surrogate without its partner becomes U+FFFD.
 void AppendUtf8(TextView text, std::string& out);
 
+/// The most bytes the UTF-8 of a text of this many code units can take.
+constexpr std::size_t MaxUtf8Size(std::size_t units)
+{
+    return 3 * units;
+}
+
+/// Writes text in UTF-8, as AppendUtf8 does, from out on, where there must be
+/// room for MaxUtf8Size(text.size()) bytes; returns the end of what it wrote.
+char* WriteUtf8(TextView text, char* out);
+
 /// Text in UTF-8, as AppendUtf8 writes it.
 std::string EncodeUtf8(TextView text);
 

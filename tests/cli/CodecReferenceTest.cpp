@@ -138,6 +138,11 @@ TEST(Decode, Utf16AgreesWithUtfcpp)
             const Decoded d = Decode(bytes, encoding);
             EXPECT_EQ(d.Ok(), utf8.has_value()) << Hex(units);
             EXPECT_EQ(FindInvalid(bytes, encoding), d.errorOffset) << Hex(units);
+            // Within its worst case exactly; a vector of that size lets a sanitizer see any byte more.
+            std::vector<char> room(MaxUtf8Size(units.size()));
+            const char* const end = WriteUtf8(units, room.data());
+            EXPECT_EQ(std::string(room.data(), static_cast<std::size_t>(end - room.data())), EncodeUtf8(units))
+                << Hex(units);
             if (!utf8) continue;
             const bool marked = !units.empty() && units[0] == u'\uFEFF';
             EXPECT_EQ(Hex(d.text), Hex(TextView(units).substr(marked ? 1 : 0))) << Hex(units);

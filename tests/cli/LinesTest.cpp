@@ -73,6 +73,30 @@ TEST(InputLines, SplitsAsTheEditorsCountLines)
     }
 }
 
+TEST(InputLines, SplitsWhereverBreaksAndOtherCharactersFall)
+{
+    // Breaks, and a non-ASCII character beside them, at every offset within
+    // and across the blocks the input is scanned in; a CRLF split between two.
+    for (const TextView lineBreak : {TextView(u"\n"), TextView(u"\r"), TextView(u"\r\n")}) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            for (const std::size_t accentAt : {Text::npos, std::size_t{0}, at - 1, at + 3, std::size_t{55}}) {
+                if (accentAt == at - 1 && at == 0) continue;
+                Text text(60, u'x');
+                if (accentAt != Text::npos) text[accentAt] = u'\u00E9';
+                text.insert(at, lineBreak);
+                text.insert(text.size() - 7, lineBreak);
+                for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE}) {
+                    const std::string bytes = Serialize(text, encoding);
+                    const InputLines lines(bytes, encoding);
+                    const std::string what = std::string(EncodingTitle(encoding)) + " " + EncodeUtf8(text);
+                    EXPECT_EQ(Lines(lines), SplitLines(text)) << what;
+                    EXPECT_EQ(lines.FirstBreakIsCrLf(), lineBreak.size() == 2) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(InputLines, ReadsInAnyOrder)
 {
     const std::string bytes = "zero\r\none\rtwo\nthree";
@@ -140,6 +164,30 @@ TEST(OutputLines, PassesLargeOutputOnInBlocks)
     out.Flush();
     EXPECT_EQ(sink.All(), expected);
     EXPECT_THROW(out.Clear(), std::logic_error);
+}
+
+TEST(OutputLines, WritesLinesLongerThanABlockWhole)
+{
+    Collected sink;
+    OutputLines out = Collecting(sink, "\r\n");
+    const Text lines[] = {
+        u"short",
+        Text(100000, u'x'),
+        u"\u00E9" + Text(50000, u'y'),
+        Text(40000, u'\u20AC'),
+        Text(30000, u'z') + u"\U0001F600",
+        u"",
+        u"short again \u00E9",
+    };
+    std::string expected;
+    for (int round = 0; round < 3; ++round) {
+        for (const Text& line : lines) {
+            out.Add(line);
+            expected += EncodeUtf8(line) + "\r\n";
+        }
+    }
+    out.Flush();
+    EXPECT_EQ(sink.All(), expected);
 }
 
 // The batch over both lists gives what it gives over plain lists.
