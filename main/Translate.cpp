@@ -196,7 +196,11 @@ void ParseParameterGroup(TextView text, TPar& par)
     TrimInPlace(r);
 }
 
-void TranslateHeader(TextView line, LineList& output)
+namespace {
+
+// The prototype of one header, with room for spare more code units, so that
+// the batch can add the comment without another copy.
+Text Prototype(TextView line, std::size_t spare)
 {
     TextView s = TrimView(line);
     const bool isFunction = StartsWithLower(s, kFunction);
@@ -219,7 +223,7 @@ void TranslateHeader(TextView line, LineList& output)
     // The line is built in one text; the parameters go straight into it as
     // they are appended, and an error leaves it unused.
     Text out;
-    out.reserve(rest.size() + 2 * inner.size() + 32);
+    out.reserve(rest.size() + 2 * inner.size() + 32 + spare);
     const std::int32_t colon = isFunction ? Pos(u":", rest) : 0;
     if (isFunction) {
         TextView name;
@@ -257,7 +261,14 @@ void TranslateHeader(TextView line, LineList& output)
 
     if (count == 0) out += u"void";
     out += u");";
-    output.Add(std::move(out));
+    return out;
+}
+
+} // namespace
+
+void TranslateHeader(TextView line, LineList& output)
+{
+    output.Add(Prototype(line, 0));
 }
 
 void TranslateLines(const LineList& input, LineList& output)
@@ -281,13 +292,12 @@ void TranslateLines(const LineList& input, LineList& output)
         TextView stripped = work;
         if (FindUnit(work, u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{", u"}", true);
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
-            TranslateHeader(stripped, output);
-            const std::int32_t k = SubInt(output.Count(), 1);
-            Text proto = output.Get(k);
-            proto.reserve(proto.size() + 1 + comment.size());
+            // The prototype goes out with its comment in one line, as
+            // appending it and then writing it back with the comment would.
+            Text proto = Prototype(stripped, 1 + comment.size());
             proto += u' ';
             proto += comment;
-            output.Put(k, std::move(proto));
+            output.Add(std::move(proto));
         } else {
             output.Add(std::move(line));
         }

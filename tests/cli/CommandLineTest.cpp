@@ -241,6 +241,44 @@ TEST_F(CommandLine, TranslationErrorKeepsTheLinesBefore)
     }
 }
 
+TEST_F(CommandLine, LongInputFailsAtTheSameLineWhicheverHalfHoldsIt)
+{
+    // A long input is translated in two halves at once; the output and the
+    // failing line must be those of one pass over all of it.
+    const int n = 10000;
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i)
+        lines.push_back(i % 3 == 0 ? "procedure P" + std::to_string(i) + "(a: integer); // c"
+                                   : "  x := " + std::to_string(i) + ";");
+    auto join = [](const std::vector<std::string>& ls, std::size_t count) {
+        std::string r;
+        for (std::size_t i = 0; i < count; ++i) r += ls[i] + "\r\n";
+        return r;
+    };
+    const Result whole = Run({}, join(lines, n));
+    ASSERT_EQ(whole.status, 0);
+    std::vector<std::string> translated;
+    for (std::size_t at = 0, end; (end = whole.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+        translated.push_back(whole.out.substr(at, end - at));
+    ASSERT_EQ(translated.size(), static_cast<std::size_t>(n));
+
+    for (const int bad : {0, 1234, n / 2 - 1, n / 2, n / 2 + 1, 8765, n - 1}) {
+        std::vector<std::string> input = lines;
+        input[bad] = std::string(300, 'x') + " // late";
+        WriteFile(Path("unit.pas"), join(input, n));
+        const std::string kept = "kept";
+        WriteFile(Path("out.h"), kept);
+        Result r = Run({"unit.pas"});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_EQ(r.out, join(translated, bad)) << bad;
+        EXPECT_EQ(r.err, "quillmark-cli: unit.pas:" + std::to_string(bad + 1) + ": Range check error.\n");
+        r = Run({"unit.pas", "-o", "out.h"});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_EQ(ReadFile(Path("out.h")), kept) << bad;
+        EXPECT_EQ(Files(), (std::set<std::string>{"unit.pas", "out.h"})) << bad;
+    }
+}
+
 TEST_F(CommandLine, AtMost65536Lines)
 {
     std::string lines;
