@@ -1,6 +1,7 @@
 #include "main/Translate.h"
 
 #include <algorithm>
+#include <array>
 
 #include "TarnStrings/TarnStrings.h"
 #include "platform/Checked.h"
@@ -30,37 +31,54 @@ void TrimInPlace(Text& s)
     s.erase(0, start);
 }
 
-// The ASCII units that a text holds. Cutting text out never adds one, so a
-// marker whose first unit is missing is missing for good.
-class UnitsSeen {
-public:
-    void Add(char16_t c)
-    {
-        if (c < 128) bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
-    }
-    bool Has(char16_t c) const { return c < 128 && (bits_[c >> 6] >> (c & 63) & 1) != 0; }
-
-private:
-    std::uint64_t bits_[2] = {0, 0};
+// Which of the units that begin a marker a side of a group holds. Cutting
+// text out never adds a unit, so a marker whose first unit is missing stays
+// missing however the side is cut.
+enum MarkerUnit : unsigned {
+    muV = 1,      // "var "
+    muA = 2,      // "array[", "array ["
+    muS = 4,      // "string"
+    muC = 8,      // "const"
+    muCaret = 16, // "^"
+    muOpen = 32,  // "["
+    muClose = 64, // "]of"
 };
 
-// Pos, skipped where the pattern's first unit is not in the text at all.
-std::int32_t PosIn(const UnitsSeen& seen, TextView pattern, TextView s)
+constexpr std::array<std::uint8_t, 128> kMarkerUnits = [] {
+    std::array<std::uint8_t, 128> units{};
+    units[u'v'] = muV;
+    units[u'a'] = muA;
+    units[u's'] = muS;
+    units[u'c'] = muC;
+    units[u'^'] = muCaret;
+    units[u'['] = muOpen;
+    units[u']'] = muClose;
+    return units;
+}();
+
+unsigned MarkerUnitOf(char16_t c)
 {
-    return seen.Has(pattern[0]) ? Pos(pattern, s) : 0;
+    return c < kMarkerUnits.size() ? kMarkerUnits[c] : 0u;
+}
+
+// Pos, skipped where the pattern's first unit is not in the text at all.
+std::int32_t PosIn(unsigned seen, TextView pattern, TextView s)
+{
+    return (seen & MarkerUnitOf(pattern[0])) != 0 ? Pos(pattern, s) : 0;
 }
 
 // The lower-case form of one side of a group with "array [" and "]of" spelled
 // the one way, written into out so that a reused record reuses its storage.
-UnitsSeen NormaliseInto(TextView side, Text& out)
+// Gives the marker units the side holds.
+unsigned NormaliseInto(TextView side, Text& out)
 {
     out.assign(side);
-    UnitsSeen seen;
+    unsigned seen = 0;
     for (char16_t& c : out) {
         c = LowerUnit(c);
-        seen.Add(c);
+        seen |= MarkerUnitOf(c);
     }
-    if (seen.Has(u'[') || seen.Has(u']')) {
+    if ((seen & (muOpen | muClose)) != 0) {
         while (Pos(u"array [", out) > 0) out = ReplaceAll(out, u"array [", u"array[");
         while (Pos(u"]of", out) > 0) out = ReplaceAll(out, u"]of", u"] of");
     }
@@ -86,9 +104,13 @@ bool CutBrackets(Text& r, std::uint8_t p, Text& dims)
     return true;
 }
 
+static_assert(std::all_of(PascalTypeNames.begin(), PascalTypeNames.end(),
+                          [](TextView name) { return name.size() >= 4 && name.size() <= 7; }));
+
 // The C name for t from the type table, or t itself.
 TextView MapTypeView(TextView t)
 {
+    if (t.size() < 4 || t.size() > 7) return t; // the lengths of the table's names
     for (std::size_t row = 0; row < PascalTypeNames.size(); ++row) {
         const TextView name = PascalTypeNames[row];
         if (t.size() == name.size() && StartsWithLower(t, name)) return CTypeNames[row];
@@ -151,10 +173,13 @@ void ParseParameterGroup(TextView text, TPar& par)
     const TextView right = colon == TextView::npos ? TextView() : text.substr(colon + 1);
     Text& l = par.Name;
     Text& r = par.TypeName;
-    const UnitsSeen inL = NormaliseInto(left, l);
-    const UnitsSeen inR = NormaliseInto(right, r);
+    const unsigned inL = NormaliseInto(left, l);
+    const unsigned inR = NormaliseInto(right, r);
     TrimInPlace(l);
     TrimInPlace(r);
+    // Every cut below shortens its side; a side of the same length is still trimmed.
+    const std::size_t trimmedL = l.size();
+    const std::size_t trimmedR = r.size();
     par.IsVar = par.IsConst = par.IsPointer = par.IsArray = par.IsString = false;
     par.Dims.clear();
 
@@ -192,8 +217,8 @@ void ParseParameterGroup(TextView text, TPar& par)
         Delete(r, q, 5);
         par.IsConst = true;
     }
-    TrimInPlace(l);
-    TrimInPlace(r);
+    if (l.size() != trimmedL) TrimInPlace(l);
+    if (r.size() != trimmedR) TrimInPlace(r);
 }
 
 namespace {

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/Errors.h"
 
 namespace quillmark {
@@ -22,26 +18,6 @@ Text LowerCase(TextView s)
     Text r(s);
     for (char16_t& c : r) c = LowerUnit(c);
     return r;
-}
-
-std::size_t FindUnit(TextView s, char16_t c, std::size_t from)
-{
-    if (from >= s.size()) return TextView::npos;
-    const char16_t* const begin = s.data();
-    const char16_t* p = begin + from;
-    const char16_t* const end = begin + s.size();
-#if defined(__SSE2__)
-    // Eight units at a time: every line of the batch is scanned this way at least once.
-    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
-    for (; end - p >= 8; p += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
-        if (mask != 0) return static_cast<std::size_t>(p - begin) + static_cast<unsigned>(__builtin_ctz(mask)) / 2;
-    }
-#endif
-    for (; p < end; ++p)
-        if (*p == c) return static_cast<std::size_t>(p - begin);
-    return TextView::npos;
 }
 
 std::int32_t Pos(TextView pattern, TextView s)

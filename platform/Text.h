@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillmark {
 
 /// Text is a sequence of 16-bit code units; positions are 1-based code-unit indexes.
@@ -58,7 +62,25 @@ constexpr char16_t LowerUnit(char16_t c)
 }
 
 /// The 0-based index of the first c in s at or after from; npos when there is none.
-std::size_t FindUnit(TextView s, char16_t c, std::size_t from = 0);
+inline std::size_t FindUnit(TextView s, char16_t c, std::size_t from = 0)
+{
+    if (from >= s.size()) return TextView::npos;
+    const char16_t* const begin = s.data();
+    const char16_t* p = begin + from;
+    const char16_t* const end = begin + s.size();
+#if defined(__SSE2__)
+    // Eight units at a time: every line of the batch is scanned this way at least once.
+    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
+        if (mask != 0) return static_cast<std::size_t>(p - begin) + static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == c) return static_cast<std::size_t>(p - begin);
+    return TextView::npos;
+}
 
 /// The 1-based position of the leftmost occurrence of pattern in s; 0 when
 /// either is empty or there is none.
