@@ -188,17 +188,6 @@ Text InputLines::Get(std::int32_t i) const
     return text;
 }
 
-std::size_t InputLines::LineStart(std::size_t index) const
-{
-    if (index >= count_) return bytes_.size();
-    if (index < cursorIndex_) {
-        cursorIndex_ = 0;
-        cursorStart_ = 0;
-    }
-    for (; cursorIndex_ < index; ++cursorIndex_) cursorStart_ = LineAt(cursorStart_).next;
-    return cursorStart_;
-}
-
 void InputLines::Put(std::int32_t, Text)
 {
     ReadOnly();

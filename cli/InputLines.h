@@ -29,8 +29,6 @@ public:
 
     /// The number of lines, also where it is too many for Count.
     std::size_t Size() const { return count_; }
-    /// Where line index begins in the bytes (their size for index Size()).
-    std::size_t LineStart(std::size_t index) const;
     /// Whether the first line break is CRLF.
     bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
 

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "cli/Files.h"
 #include "cli/InputLines.h"
@@ -124,71 +123,6 @@ struct WriteFailed {
     std::string reason;
 };
 
-/// Runs the batch; gives the text of the core error that ended it, if one did.
-std::optional<std::string> TranslateCatching(const LineList& lines, LineList& output)
-{
-    try {
-        TranslateLines(lines, output);
-    } catch (const RangeError& e) {
-        return e.what();
-    } catch (const IntOverflowError& e) {
-        return e.what();
-    }
-    return std::nullopt;
-}
-
-// Below this many lines a second thread costs more than it saves; above this
-// many bytes its buffered half would cost too much memory.
-constexpr std::size_t kSplitFromLines = 4096;
-constexpr std::size_t kSplitUpToBytes = std::size_t{32} << 20;
-
-bool ShouldSplit(const InputLines& lines, std::string_view bytes)
-{
-    return lines.Size() >= kSplitFromLines && lines.Size() <= static_cast<std::size_t>(MaxBatchLines) &&
-           bytes.size() <= kSplitUpToBytes && std::thread::hardware_concurrency() > 1;
-}
-
-/// The batch over the two halves of the lines at once, the second on a thread
-/// of its own into memory. No state passes from one line to the next, so the
-/// output, its line breaks and the first failing line are those of one run
-/// over all the lines: a failure in the first half discards the second.
-std::optional<std::string> TranslateInHalves(const InputLines& lines, std::string_view bytes, Encoding encoding,
-                                             OutputLines& output, OutputFile& file)
-{
-    const std::size_t middle = lines.LineStart(lines.Size() / 2);
-    const InputLines first(bytes.substr(0, middle), encoding);
-    const InputLines second(bytes.substr(middle), encoding);
-    std::string secondBytes;
-    OutputLines secondOutput([&secondBytes](std::string_view block) { secondBytes.append(block); },
-                             lines.FirstBreakIsCrLf() ? "\r\n" : "\n");
-    std::optional<std::string> secondFailure;
-    std::exception_ptr secondError;
-    std::thread worker([&] {
-        try {
-            secondFailure = TranslateCatching(second, secondOutput);
-            secondOutput.Flush();
-        } catch (...) {
-            secondError = std::current_exception();
-        }
-    });
-    std::optional<std::string> firstFailure;
-    try {
-        firstFailure = TranslateCatching(first, output);
-    } catch (...) {
-        worker.join();
-        throw;
-    }
-    worker.join();
-    if (firstFailure) return firstFailure;
-    if (secondError) std::rethrow_exception(secondError);
-    // The first half's last line goes out before the second half's bytes.
-    output.Flush();
-    std::string why;
-    if (!file.Write(secondBytes, why)) throw WriteFailed{why};
-    output.CountSent(secondOutput.Count());
-    return secondFailure;
-}
-
 int Run(const Options& o)
 {
     const std::string& name = o.input;
@@ -231,8 +165,13 @@ int Run(const Options& o)
     // by whole runs only.
     std::optional<std::string> failure;
     try {
-        failure = ShouldSplit(lines, bytes) ? TranslateInHalves(lines, bytes, encoding, output, file)
-                                            : TranslateCatching(lines, output);
+        try {
+            TranslateLines(lines, output);
+        } catch (const RangeError& e) {
+            failure = e.what();
+        } catch (const IntOverflowError& e) {
+            failure = e.what();
+        }
         if (!failure || toStandardOutput) output.Flush();
     } catch (const WriteFailed& e) {
         Report(file.Name(), e.reason);

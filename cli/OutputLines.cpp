@@ -107,11 +107,4 @@ void OutputLines::Flush()
     if (used_ > 0) Send();
 }
 
-void OutputLines::CountSent(std::int32_t n)
-{
-    Flush();
-    count_ += n;
-    encoded_ = count_;
-}
-
 } // namespace quillmark::cli

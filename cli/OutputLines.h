@@ -31,8 +31,6 @@ public:
 
     /// Hands every line still held, the last one included, to the sink.
     void Flush();
-    /// Counts n more lines that went to the same place by another way, after a Flush.
-    void CountSent(std::int32_t n);
 
 private:
     /// Checks that i is the last line and that it is still held.

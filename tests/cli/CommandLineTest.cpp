@@ -241,10 +241,10 @@ TEST_F(CommandLine, TranslationErrorKeepsTheLinesBefore)
     }
 }
 
-TEST_F(CommandLine, LongInputFailsAtTheSameLineWhicheverHalfHoldsIt)
+TEST_F(CommandLine, LongInputFailsAtItsLineWithTheLinesBefore)
 {
-    // A long input is translated in two halves at once; the output and the
-    // failing line must be those of one pass over all of it.
+    // Wherever the failing line stands in a long input, the output holds the
+    // translations of exactly the lines before it, and -o leaves OUT alone.
     const int n = 10000;
     std::vector<std::string> lines;
     for (int i = 0; i < n; ++i)
