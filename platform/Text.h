@@ -76,6 +76,15 @@ inline std::size_t FindUnit(TextView s, char16_t c, std::size_t from = 0)
         const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, needle));
         if (mask != 0) return static_cast<std::size_t>(p - begin) + static_cast<unsigned>(__builtin_ctz(mask)) / 2;
     }
+    if (p < end && end - begin >= 8) {
+        // The last eight units once more, those before p masked off, instead of a unit-by-unit tail.
+        const char16_t* const q = end - 8;
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, needle))) &
+                              (~0u << (2 * static_cast<unsigned>(p - q)));
+        if (mask == 0) return TextView::npos;
+        return static_cast<std::size_t>(q - begin) + static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+    }
 #endif
     for (; p < end; ++p)
         if (*p == c) return static_cast<std::size_t>(p - begin);

@@ -20,6 +20,20 @@ TEST(TextOps, LowerCaseFoldsOnlyAsciiLetters)
     EXPECT_EQ(LowerCase(u"AZaz@[\u00c4\u0130"), u"azaz@[\u00c4\u0130");
 }
 
+TEST(TextOps, FindUnitAgreesWithPlainFindAtEveryLengthAndOffset)
+{
+    // The scan goes eight units at a time with an overlapping last block, so
+    // every length, offset and place of the unit around those blocks counts.
+    for (std::size_t n = 0; n <= 40; ++n)
+        for (std::size_t at = 0; at <= n; ++at) {
+            Text s(n, u'x');
+            if (at < n) s[at] = u'/';
+            if (at + 3 < n) s[at + 3] = u'/';
+            for (std::size_t from = 0; from <= n + 1; ++from)
+                EXPECT_EQ(FindUnit(s, u'/', from), TextView(s).find(u'/', from)) << n << " " << at << " " << from;
+        }
+}
+
 TEST(TextOps, ReplaceAllGoesLeftToRightWithoutRescanning)
 {
     EXPECT_EQ(ReplaceAll(u"aaa", u"aa", u"a"), u"aa");
