@@ -1,12 +1,14 @@
 // Checks the batch over many lines against the batch over each line alone:
 // one output line per input line, or one of the two errors with exactly the
 // lines before the failing one; other lines copied unchanged; the same input
-// always giving the same output.
+// always giving the same output. Each line, and the failing one's error, must
+// also be what the plain step-by-step translation in ReferenceTranslator.h gives.
 #include <cstdint>
 #include <vector>
 
 #include "FuzzInput.h"
 #include "Reference.h"
+#include "ReferenceTranslator.h"
 #include "main/Translate.h"
 #include "platform/Errors.h"
 #include "platform/StringList.h"
@@ -76,6 +78,20 @@ LineKind Classify(TextView line)
     return kind;
 }
 
+// The plain translation of one line: its text, or how it fails.
+Run Expected(TextView line)
+{
+    Run run;
+    try {
+        run.lines.push_back(reference::Line(line));
+    } catch (const RangeError&) {
+        run.outcome = Outcome::RangeFailed;
+    } catch (const IntOverflowError&) {
+        run.outcome = Outcome::OverflowFailed;
+    }
+    return run;
+}
+
 bool EndsWith(TextView s, TextView tail)
 {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -111,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Run alone = Translate({input[i]});
         FUZZ_CHECK(alone.outcome == Outcome::Done && alone.lines.size() == 1);
         FUZZ_CHECK(alone.lines[0] == run.lines[i]);
+        FUZZ_CHECK(Expected(input[i]) == alone);
         if (!kind.routine) {
             FUZZ_CHECK(run.lines[i] == input[i]);
         } else {
@@ -125,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind.lateComment) FUZZ_CHECK(run.outcome == Outcome::RangeFailed);
         const Run alone = Translate({failing});
         FUZZ_CHECK(alone.outcome == run.outcome && alone.lines.empty());
+        FUZZ_CHECK(Expected(failing) == alone);
     }
     return 0;
 }
