@@ -111,10 +111,11 @@ static_assert(std::all_of(PascalTypeNames.begin(), PascalTypeNames.end(),
 TextView MapTypeView(TextView t)
 {
     if (t.size() < 4 || t.size() > 7) return t; // the lengths of the table's names
-    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row) {
-        const TextView name = PascalTypeNames[row];
-        if (t.size() == name.size() && StartsWithLower(t, name)) return CTypeNames[row];
-    }
+    char16_t lower[7];
+    for (std::size_t i = 0; i < t.size(); ++i) lower[i] = LowerUnit(t[i]);
+    const TextView folded(lower, t.size());
+    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row)
+        if (folded == PascalTypeNames[row]) return CTypeNames[row];
     return t;
 }
 
@@ -224,8 +225,9 @@ void ParseParameterGroup(TextView text, TPar& par)
 namespace {
 
 // The prototype of one header, with room for spare more code units, so that
-// the batch can add the comment without another copy.
-Text Prototype(TextView line, std::size_t spare)
+// the batch can add the comment without another copy. par is the working
+// record, passed in so that a batch reuses its storage from header to header.
+Text Prototype(TextView line, std::size_t spare, TPar& par)
 {
     TextView s = TrimView(line);
     const bool isFunction = StartsWithLower(s, kFunction);
@@ -275,7 +277,6 @@ Text Prototype(TextView line, std::size_t spare)
     // The group index and the name index are 8 bits wide.
     const std::int64_t groups = PieceCount(inner, u';');
     if (groups > 0) StoreByte(groups - 1);
-    TPar par;
     ForEachPiece(inner, u';', [&](TextView group) {
         ParseParameterGroup(TrimView(group), par);
         if (FindUnit(par.Name, u',') == Text::npos) return append(par, par.Name);
@@ -293,7 +294,8 @@ Text Prototype(TextView line, std::size_t spare)
 
 void TranslateHeader(TextView line, LineList& output)
 {
-    output.Add(Prototype(line, 0));
+    TPar par;
+    output.Add(Prototype(line, 0, par));
 }
 
 void TranslateLines(const LineList& input, LineList& output)
@@ -302,6 +304,7 @@ void TranslateLines(const LineList& input, LineList& output)
     const std::int32_t n = input.Count();
     if (n == 0) return;
     const std::uint16_t last = StoreWord(SubInt(n, 1));
+    TPar par;
     for (std::uint32_t i = 0; i <= last; ++i) {
         Text line = input.Get(static_cast<std::int32_t>(i));
         TextView work = TrimView(line);
@@ -319,7 +322,7 @@ void TranslateLines(const LineList& input, LineList& output)
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             // The prototype goes out with its comment in one line, as
             // appending it and then writing it back with the comment would.
-            Text proto = Prototype(stripped, 1 + comment.size());
+            Text proto = Prototype(stripped, 1 + comment.size(), par);
             proto += u' ';
             proto += comment;
             output.Add(std::move(proto));
