@@ -61,6 +61,46 @@ unsigned MarkerUnitOf(char16_t c)
     return c < kMarkerUnits.size() ? kMarkerUnits[c] : 0u;
 }
 
+// Lower-cases s in place and gives the marker units it holds.
+unsigned LowerCaseFindingMarkers(Text& s)
+{
+    unsigned seen = 0;
+    const std::size_t n = s.size();
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight units at a time; the last block may overlap the one before,
+        // which is harmless as folding twice folds once.
+        constexpr char16_t markers[] = {u'v', u'a', u's', u'c', u'^', u'[', u']'};
+        __m128i found[std::size(markers)];
+        for (__m128i& f : found) f = _mm_setzero_si128();
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i upperLimit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
+        const __m128i toLower = _mm_set1_epi16(32);
+        char16_t* const data = s.data();
+        for (std::size_t i = 0;; i += 8) {
+            if (i + 8 > n) i = n - 8;
+            auto* block = reinterpret_cast<__m128i*>(data + i);
+            __m128i units = _mm_loadu_si128(block);
+            const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, _mm_set1_epi16(u'A')), flip);
+            units = _mm_add_epi16(units, _mm_and_si128(_mm_cmplt_epi16(offset, upperLimit), toLower));
+            _mm_storeu_si128(block, units);
+            for (std::size_t k = 0; k < std::size(markers); ++k)
+                found[k] =
+                    _mm_or_si128(found[k], _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(markers[k]))));
+            if (i + 8 == n) break;
+        }
+        for (std::size_t k = 0; k < std::size(markers); ++k)
+            if (_mm_movemask_epi8(found[k]) != 0) seen |= MarkerUnitOf(markers[k]);
+        return seen;
+    }
+#endif
+    for (char16_t& c : s) {
+        c = LowerUnit(c);
+        seen |= MarkerUnitOf(c);
+    }
+    return seen;
+}
+
 // Pos, skipped where the pattern's first unit is not in the text at all.
 std::int32_t PosIn(unsigned seen, TextView pattern, TextView s)
 {
@@ -73,11 +113,7 @@ std::int32_t PosIn(unsigned seen, TextView pattern, TextView s)
 unsigned NormaliseInto(TextView side, Text& out)
 {
     out.assign(side);
-    unsigned seen = 0;
-    for (char16_t& c : out) {
-        c = LowerUnit(c);
-        seen |= MarkerUnitOf(c);
-    }
+    const unsigned seen = LowerCaseFindingMarkers(out);
     if ((seen & (muOpen | muClose)) != 0) {
         while (Pos(u"array [", out) > 0) out = ReplaceAll(out, u"array [", u"array[");
         while (Pos(u"]of", out) > 0) out = ReplaceAll(out, u"]of", u"] of");
