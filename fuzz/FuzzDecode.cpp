@@ -114,6 +114,18 @@ void CheckWindows1252(std::string_view bytes, const Decoded& d)
     FUZZ_CHECK(DecodeBack(EncodeUtf8(d.text)) == d.text);
 }
 
+// FindInvalid and AppendDecoded, which take every byte as text, agree with
+// Decode on what follows the mark.
+void CheckWithoutMark(std::string_view body, Encoding encoding, std::size_t start, const Decoded& d)
+{
+    const std::optional<std::size_t> bad = FindInvalid(body, encoding);
+    FUZZ_CHECK(bad.has_value() == !d.Ok());
+    if (bad) FUZZ_CHECK(start + *bad == d.errorOffset);
+    Text out = u"kept";
+    FUZZ_CHECK(AppendDecoded(body, encoding, out) == bad);
+    FUZZ_CHECK(out == (bad ? Text(u"kept") : u"kept" + d.text));
+}
+
 // Any text, lone surrogates included, gives valid UTF-8 that decodes back to
 // the text with each lone surrogate as U+FFFD.
 void CheckEncode(std::string_view bytes)
@@ -169,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(d.encoding == encoding);
     if (!d.Ok()) FUZZ_CHECK(d.text.empty());
     const std::size_t start = MarkLength(bytes, encoding);
+    CheckWithoutMark(bytes.substr(start), encoding, start, d);
     switch (encoding) {
     case Encoding::Utf8:
         CheckUtf8(bytes, start, d);

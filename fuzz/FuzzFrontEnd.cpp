@@ -1,0 +1,110 @@
+// quillmark-cli's own way from bytes to bytes, checked against the plain one.
+// The front end validates with FindInvalid, decodes each line as the batch
+// reads it (InputLines) and encodes each output line as it is added
+// (OutputLines); the plain way decodes the whole text with Decode, splits it
+// at CRLF, LF and CR, runs the batch over a plain list and encodes every line
+// with EncodeUtf8. Both must refuse the same bytes at the same offset, and
+// otherwise give the same lines, the same bytes and the same error. The first
+// byte picks the encoding as --encoding would (or none); the rest are the input.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "cli/InputLines.h"
+#include "cli/OutputLines.h"
+#include "codec/Codec.h"
+#include "main/Translate.h"
+#include "platform/Errors.h"
+#include "platform/StringList.h"
+
+namespace quillmark::fuzz {
+namespace {
+
+enum class Outcome { Done, RangeFailed, OverflowFailed };
+
+Outcome Translate(const LineList& input, LineList& output)
+{
+    try {
+        TranslateLines(input, output);
+    } catch (const RangeError&) {
+        return Outcome::RangeFailed;
+    } catch (const IntOverflowError&) {
+        return Outcome::OverflowFailed;
+    }
+    return Outcome::Done;
+}
+
+std::vector<Text> PlainLines(TextView text)
+{
+    std::vector<Text> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+bool FirstBreakIsCrLf(TextView text)
+{
+    const std::size_t p = text.find_first_of(u"\r\n");
+    return p != TextView::npos && text.substr(p, 2) == u"\r\n";
+}
+
+} // namespace
+} // namespace quillmark::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace quillmark;
+    using namespace quillmark::fuzz;
+    if (size == 0) return 0;
+    constexpr Encoding kEncodings[] = {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::Windows1252};
+    std::optional<Encoding> requested;
+    if (data[0] % 5 != 0) requested = kEncodings[data[0] % 5 - 1];
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    // The front end's reading, step by step as it does it.
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
+    const Encoding encoding = requested ? *requested : mark ? mark->encoding : Encoding::Utf8;
+    const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
+    const std::string_view body = bytes.substr(markLength);
+    const std::optional<std::size_t> bad = FindInvalid(body, encoding);
+
+    const Decoded plain = Decode(bytes, requested);
+    FUZZ_CHECK(plain.encoding == encoding);
+    FUZZ_CHECK(bad.has_value() == !plain.Ok());
+    if (bad) {
+        FUZZ_CHECK(markLength + *bad == plain.errorOffset);
+        return 0;
+    }
+
+    const std::vector<Text> expected = PlainLines(plain.text);
+    const cli::InputLines lines(body, encoding);
+    FUZZ_CHECK(lines.Size() == expected.size());
+    FUZZ_CHECK(lines.FirstBreakIsCrLf() == FirstBreakIsCrLf(plain.text));
+    const auto n = static_cast<std::int32_t>(expected.size());
+    for (std::int32_t i = 0; i < n; ++i) FUZZ_CHECK(lines.Get(i) == expected[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = n - 1; i >= 0; --i) FUZZ_CHECK(lines.Get(i) == expected[static_cast<std::size_t>(i)]);
+
+    const std::string lineBreak = lines.FirstBreakIsCrLf() ? "\r\n" : "\n";
+    std::string written;
+    cli::OutputLines output([&written](std::string_view block) { written.append(block); }, lineBreak);
+    const Outcome outcome = Translate(lines, output);
+    output.Flush();
+
+    const StringList plainInput{std::vector<Text>(expected)};
+    StringList plainOutput;
+    FUZZ_CHECK(Translate(plainInput, plainOutput) == outcome);
+    FUZZ_CHECK(output.Count() == plainOutput.Count());
+    std::string plainWritten;
+    for (const Text& line : plainOutput.Lines()) plainWritten += EncodeUtf8(line) + lineBreak;
+    FUZZ_CHECK(written == plainWritten);
+    return 0;
+}
