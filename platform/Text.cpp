@@ -20,17 +20,6 @@ Text LowerCase(TextView s)
     return r;
 }
 
-std::int32_t Pos(TextView pattern, TextView s)
-{
-    const std::size_t m = pattern.size();
-    if (m == 0 || s.size() < m) return 0;
-    const std::size_t last = s.size() - m;
-    for (std::size_t i = FindUnit(s, pattern[0]); i <= last; i = FindUnit(s, pattern[0], i + 1)) {
-        if (s.compare(i, m, pattern) == 0) return static_cast<std::int32_t>(i) + 1;
-    }
-    return 0;
-}
-
 Text ReplaceAll(TextView s, TextView from, TextView to)
 {
     if (from.empty()) return Text(s);

@@ -93,7 +93,15 @@ inline std::size_t FindUnit(TextView s, char16_t c, std::size_t from = 0)
 
 /// The 1-based position of the leftmost occurrence of pattern in s; 0 when
 /// either is empty or there is none.
-std::int32_t Pos(TextView pattern, TextView s);
+inline std::int32_t Pos(TextView pattern, TextView s)
+{
+    const std::size_t m = pattern.size();
+    if (m == 0 || s.size() < m) return 0;
+    const std::size_t last = s.size() - m;
+    for (std::size_t i = FindUnit(s, pattern[0]); i <= last; i = FindUnit(s, pattern[0], i + 1))
+        if (s.compare(i, m, pattern) == 0) return static_cast<std::int32_t>(i) + 1;
+    return 0;
+}
 
 /// Replaces every occurrence of from, left to right without overlap; inserted
 /// text is never searched again. An empty from changes nothing.
