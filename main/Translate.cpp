@@ -8,10 +8,12 @@
 
 namespace quillmark {
 
+using namespace std::string_view_literals;
+
 namespace {
 
-constexpr TextView kProcedure = u"procedure";
-constexpr TextView kFunction = u"function";
+constexpr TextView kProcedure = u"procedure"sv;
+constexpr TextView kFunction = u"function"sv;
 
 // Whether the lower-case form of s begins with word, without building that form.
 bool StartsWithLower(TextView s, TextView word)
@@ -115,8 +117,8 @@ unsigned NormaliseInto(TextView side, Text& out)
     out.assign(side);
     const unsigned seen = LowerCaseFindingMarkers(out);
     if ((seen & (muOpen | muClose)) != 0) {
-        while (Pos(u"array [", out) > 0) out = ReplaceAll(out, u"array [", u"array[");
-        while (Pos(u"]of", out) > 0) out = ReplaceAll(out, u"]of", u"] of");
+        while (Pos(u"array ["sv, out) > 0) out = ReplaceAll(out, u"array ["sv, u"array["sv);
+        while (Pos(u"]of"sv, out) > 0) out = ReplaceAll(out, u"]of"sv, u"] of"sv);
     }
     return seen;
 }
@@ -168,7 +170,7 @@ void AppendWithout(Text& out, TextView s, char16_t dropped)
 // One parameter of the prototype, named name, with par's type and markers.
 void AppendParameter(Text& line, const TPar& par, TextView name)
 {
-    if (par.IsConst) line += u"const ";
+    if (par.IsConst) line += u"const "sv;
     line += MapTypeView(par.TypeName);
     line += u' ';
     if (par.IsVar || par.IsPointer || par.IsArray || par.IsString) line += u'*';
@@ -220,36 +222,36 @@ void ParseParameterGroup(TextView text, TPar& par)
     par.IsVar = par.IsConst = par.IsPointer = par.IsArray = par.IsString = false;
     par.Dims.clear();
 
-    std::uint8_t p = StoreByte(PosIn(inL, u"var ", l));
+    std::uint8_t p = StoreByte(PosIn(inL, u"var "sv, l));
     if (p > 0) {
         par.IsVar = true;
         Delete(l, p, 4);
     }
-    p = StoreByte(PosIn(inR, u"array[", r));
+    p = StoreByte(PosIn(inR, u"array["sv, r));
     if (p > 0) {
         par.IsArray = true;
         par.IsVar = false;
         Delete(r, p, 5);
-        if (CutBrackets(r, p, par.Dims)) r = ReplaceAll(r, u" of ", u"");
+        if (CutBrackets(r, p, par.Dims)) r = ReplaceAll(r, u" of "sv, u""sv);
     }
-    p = StoreByte(PosIn(inR, u"string", r));
+    p = StoreByte(PosIn(inR, u"string"sv, r));
     if (p > 0) {
         par.IsString = true;
         par.IsVar = false;
-        p = StoreByte(PosIn(inR, u"[", r));
+        p = StoreByte(PosIn(inR, u"["sv, r));
         if (p > 0) CutBrackets(r, p, par.Dims);
     }
-    std::uint8_t q = StoreByte(PosIn(inR, u"^", r));
+    std::uint8_t q = StoreByte(PosIn(inR, u"^"sv, r));
     if (q > 0) {
         par.IsPointer = true;
         Delete(r, q, 1);
     }
-    p = StoreByte(PosIn(inL, u"const", l));
+    p = StoreByte(PosIn(inL, u"const"sv, l));
     if (p > 0) {
         Delete(l, p, 5);
         par.IsConst = true;
     }
-    q = StoreByte(PosIn(inR, u"const", r));
+    q = StoreByte(PosIn(inR, u"const"sv, r));
     if (q > 0) {
         Delete(r, q, 5);
         par.IsConst = true;
@@ -270,7 +272,7 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
     s.remove_prefix(std::min(s.size(), isFunction ? kFunction.size() : kProcedure.size()));
     s = TrimView(s);
 
-    const std::uint8_t open = StoreByte(Pos(u"(", s));
+    const std::uint8_t open = StoreByte(Pos(u"("sv, s));
     const std::size_t close = open > 0 ? FindUnit(s, u')', open) : TextView::npos;
     const TextView inner = close == TextView::npos ? TextView() : s.substr(open, close - open);
 
@@ -287,7 +289,7 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
     // they are appended, and an error leaves it unused.
     Text out;
     out.reserve(rest.size() + 2 * inner.size() + 32 + spare);
-    const std::int32_t colon = isFunction ? Pos(u":", rest) : 0;
+    const std::int32_t colon = isFunction ? Pos(u":"sv, rest) : 0;
     if (isFunction) {
         TextView name;
         Text result;
@@ -299,7 +301,7 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
         out += u' ';
         out += name;
     } else {
-        out += u"void ";
+        out += u"void "sv;
         AppendWithout(out, TrimView(rest), u';');
     }
     out += u'(';
@@ -307,7 +309,7 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
     std::uint8_t count = 0;
     auto append = [&](const TPar& par, TextView name) {
         IncByte(count);
-        if (count > 1) out += u", ";
+        if (count > 1) out += u", "sv;
         AppendParameter(out, par, name);
     };
     // The group index and the name index are 8 bits wide.
@@ -321,8 +323,8 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
     });
     StoreByte(colon); // the colon's position is kept in 8 bits too, checked once the parameters are read
 
-    if (count == 0) out += u"void";
-    out += u");";
+    if (count == 0) out += u"void"sv;
+    out += u");"sv;
     return out;
 }
 
@@ -344,7 +346,7 @@ void TranslateLines(const LineList& input, LineList& output)
     for (std::uint32_t i = 0; i <= last; ++i) {
         Text line = input.Get(static_cast<std::int32_t>(i));
         TextView work = TrimView(line);
-        const std::uint8_t p = StoreByte(Pos(u"//", work));
+        const std::uint8_t p = StoreByte(Pos(u"//"sv, work));
         TextView comment;
         if (p > 0) {
             // The comment goes whole to the prototype; only what stands before it is translated.
@@ -354,7 +356,7 @@ void TranslateLines(const LineList& input, LineList& output)
         // Most lines hold no brace; they need no stripped copy.
         Text strippedCopy;
         TextView stripped = work;
-        if (FindUnit(work, u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{", u"}", true);
+        if (FindUnit(work, u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{"sv, u"}"sv, true);
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             // The prototype goes out with its comment in one line, as
             // appending it and then writing it back with the comment would.
