@@ -193,7 +193,9 @@ template <typename Each> void ForEachPiece(TextView text, char16_t separator, Ea
 std::int64_t PieceCount(TextView text, char16_t separator)
 {
     if (text.empty()) return 0;
-    return 1 + std::count(text.begin(), text.end(), separator);
+    std::int64_t count = 1;
+    for (std::size_t p = FindUnit(text, separator); p != TextView::npos; p = FindUnit(text, separator, p + 1)) ++count;
+    return count;
 }
 
 } // namespace
