@@ -28,9 +28,10 @@ void TrimInPlace(Text& s)
 {
     const TextView t = TrimView(s);
     if (t.size() == s.size()) return;
-    const std::size_t start = static_cast<std::size_t>(t.data() - s.data());
-    s.erase(start + t.size());
-    s.erase(0, start);
+    const auto start = static_cast<std::size_t>(t.data() - s.data());
+    // Shift and shorten in place: the text only ever shrinks here.
+    if (start > 0) Text::traits_type::move(s.data(), s.data() + start, t.size());
+    s.resize(t.size());
 }
 
 // Which of the units that begin a marker a side of a group holds. Cutting
@@ -114,7 +115,9 @@ std::int32_t PosIn(unsigned seen, TextView pattern, TextView s)
 // Gives the marker units the side holds.
 unsigned NormaliseInto(TextView side, Text& out)
 {
-    out.assign(side);
+    // clear and append reuse the storage without assign's general replace.
+    out.clear();
+    out.append(side);
     const unsigned seen = LowerCaseFindingMarkers(out);
     if ((seen & (muOpen | muClose)) != 0) {
         while (Pos(u"array ["sv, out) > 0) out = ReplaceAll(out, u"array ["sv, u"array["sv);
