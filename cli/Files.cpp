@@ -146,7 +146,7 @@ bool InputBytes::Open(const std::string& path, std::string& reason)
     }
 #endif
     if (!mapped_) {
-        ok = ReadFd(fd, regular ? static_cast<std::size_t>(st.st_size) : 64 * 1024, buffer_);
+        ok = ReadFd(fd, regular ? static_cast<std::size_t>(st.st_size) : std::size_t{64} * 1024, buffer_);
         error = errno;
         data_ = buffer_.data();
         size_ = buffer_.size();

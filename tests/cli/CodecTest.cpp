@@ -134,6 +134,8 @@ TEST(Decode, Windows1252)
 TEST(Decode, Windows1252AgreesWithIconv)
 {
     const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
+    // iconv_open reports failure as (iconv_t)-1, an integer made a pointer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no WINDOWS-1252 converter";
     for (int b = 0; b < 256; ++b) {
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;

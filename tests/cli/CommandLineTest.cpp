@@ -1,11 +1,11 @@
 // quillmark-cli run as a user runs it, one child process a case: encodings and
 // byte-order marks, line breaks, messages and exit statuses, and -o, which
 // must never leave a partial or clobbered file.
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,7 +32,7 @@ struct Result {
 class CommandLine : public ::testing::Test {
 protected:
     // A program that stops early closes its end of the input pipe.
-    void SetUp() override { signal(SIGPIPE, SIG_IGN); }
+    void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
 
     fs::path Path(const std::string& name) const { return dir_ / name; }
 
@@ -140,8 +140,9 @@ TEST_F(CommandLine, RefusesInvalidInputWithItsOffset)
         {{}, "x\xF4\x90\x80\x80", "invalid UTF-8 at byte offset 1"},
         {{}, "procedure A; // caf\xC3", "invalid UTF-8 at byte offset 19"},
         {{"--encoding", "utf-8"},
-         "\xFF\xFE"
-         "a\0",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
          "invalid UTF-8 at byte offset 0"},
         {{},
          std::string("\xFF\xFE"
@@ -247,6 +248,7 @@ TEST_F(CommandLine, LongInputFailsAtItsLineWithTheLinesBefore)
     // translations of exactly the lines before it, and -o leaves OUT alone.
     const int n = 10000;
     std::vector<std::string> lines;
+    lines.reserve(n);
     for (int i = 0; i < n; ++i)
         lines.push_back(i % 3 == 0 ? "procedure P" + std::to_string(i) + "(a: integer); // c"
                                    : "  x := " + std::to_string(i) + ";");

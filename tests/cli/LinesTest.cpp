@@ -34,6 +34,7 @@ std::string Serialize(TextView text, Encoding encoding)
 std::vector<Text> Lines(const LineList& list)
 {
     std::vector<Text> r;
+    r.reserve(static_cast<std::size_t>(list.Count()));
     for (std::int32_t i = 0; i < list.Count(); ++i) r.push_back(list.Get(i));
     return r;
 }
