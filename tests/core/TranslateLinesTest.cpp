@@ -105,7 +105,7 @@ TEST(TranslateLines, EmptyInputEmptiesOutput)
 
 TEST(TranslateLines, OtherLinesAreCopiedUnitForUnit)
 {
-    const Text odd = Text(u"\u00a0var\0x\t\x01", 9) + u"\U0001D11E\xd800 {";
+    const Text odd = Text(u"\u00a0var\0x\t\x01", 8) + u"\U0001D11E\xd800 {";
     StringList in{odd};
     StringList out;
     TranslateLines(in, out);
