@@ -111,6 +111,8 @@ bool InputBytes::Open(const std::string& path, std::string& reason)
 {
     int fd = 0;
     if (path != "-") {
+        // kBinary is 0 where files have no text mode.
+        // cppcheck-suppress badBitmaskCheck
         fd = open(path.c_str(), O_RDONLY | kBinary);
         if (fd < 0) {
             reason = SystemReason(errno);
