@@ -37,7 +37,7 @@ Text ReplaceAll(TextView s, TextView from, TextView to)
 
 Text Copy(TextView s, std::int32_t start, std::int32_t count)
 {
-    const std::int64_t len = static_cast<std::int64_t>(s.size());
+    const auto len = static_cast<std::int64_t>(s.size());
     std::int64_t from = start < 1 ? 1 : start;
     if (from > len || count < 0) return Text();
     const std::int64_t n = std::min<std::int64_t>(count, len - from + 1);
