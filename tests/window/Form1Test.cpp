@@ -268,6 +268,10 @@ void Form1Test::click_data()
                                             << QStringList{u"x\u00a0:=\t1;"_s, u"void A\u00a0B(char c); "_s};
     QTest::newRow("outside the BMP") << u"procedure F(s: string); // \U0001F600"_s
                                      << QStringList{u"void F(char *s); // \U0001F600"_s};
+    // Halves of surrogate pairs on their own, as a clipboard can hold them, are units like any other.
+    QTest::newRow("unpaired surrogates")
+        << u"x := '\xD800'; // \xDC00\nprocedure F(s\xDBFF: string); // \xDFFF\xD800\n\xDC00\xD800"_s
+        << QStringList{u"x := '\xD800'; // \xDC00"_s, u"void F(char *s\xDBFF); // \xDFFF\xD800"_s, u"\xDC00\xD800"_s};
     const QString longLine = Repeat("0123456789", 500);
     QTest::newRow("line of 5,000 units") << longLine + "\n" + longLine + "!" << QStringList{longLine, longLine + "!"};
     // Read back whole to append the (here empty) comment, where a cut at 4,096 units would lose its end.
