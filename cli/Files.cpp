@@ -191,6 +191,19 @@ bool OutputFile::Open(const std::string& path, std::string& reason)
         const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
         if (!ec) target_ = resolved.string();
     }
+#ifndef _WIN32
+    // A device or a named pipe is written straight through: it holds no old
+    // content to keep, and a file renamed over it would take its place.
+    struct stat st {};
+    if (stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        fd_ = open(target_.c_str(), O_WRONLY);
+        if (fd_ < 0) {
+            reason = SystemReason(errno);
+            return false;
+        }
+        return true;
+    }
+#endif
     std::string temp = target_ + ".XXXXXX";
     fd_ = mkstemp(temp.data());
     if (fd_ < 0) {

@@ -31,7 +31,8 @@ private:
 /// file that Commit renames over it, so that the named file holds either its
 /// old content or the whole new one. Without a Commit the temporary file is
 /// removed and the named file stays as it was. A named file that is a symbolic
-/// link stays one: the file it leads to is replaced.
+/// link stays one: the file it leads to is replaced. A device or a named pipe
+/// is written to directly.
 class OutputFile {
 public:
     OutputFile() = default;

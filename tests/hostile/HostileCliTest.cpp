@@ -2,9 +2,13 @@
 // one enormous line, bytes that are not text, control characters, and an
 // output that cannot be written. Each run is a child process, so that its
 // exit status, its streams and its peak memory are what a user would see.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +180,34 @@ TEST_F(HostileCli, OutputFileThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(out), "old\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostileCli, OutputToAPipeOrADeviceGoesThroughIt)
+{
+    WriteFile(Path("in.pas"), "procedure Foo;\n");
+    // Held open here for reading, and for writing too, so that opening it
+    // blocks neither side; the output is small enough to wait in the pipe.
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    const int pipe = open(Path("pipe").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
+    Result r = Run({Path("in.pas"), "-o", Path("pipe")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string got(256, '\0');
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(read(pipe, got.data(), got.size()), 0)));
+    close(pipe);
+    EXPECT_EQ(got, "void Foo(void); \n");
+    struct stat st {};
+    ASSERT_EQ(stat(Path("pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced by a file";
+
+    // A null device of the test's own, where one can be made: never the real one.
+    if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return;
+    r = Run({Path("in.pas"), "-o", Path("null")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(stat(Path("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced by a file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()),
+              5); // nothing left beside it
 }
 
 } // namespace
