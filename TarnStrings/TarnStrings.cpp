@@ -84,20 +84,28 @@ Text TextBetween(TextView text, TextView open, TextView close)
 
 Text RemoveBetween(TextView text, TextView open, TextView close, bool all)
 {
-    Text result(text);
-    std::int32_t i = FastPosEx(open, result, 1);
-    std::int32_t j = FastPosEx(close, result, AddInt(i, 1));
-    if (i < 1 || j < 1) return result;
+    std::int32_t i = FastPosEx(open, text, 1);
+    std::int32_t j = FastPosEx(close, text, AddInt(i, 1));
+    if (i < 1 || j < 1) return Text(text);
     const std::int32_t closeLen = Length(close);
-    Delete(result, i, SubInt(AddInt(j, closeLen), i));
-    if (!all) return result;
+    // After a cut the search resumes where the section began, which then
+    // holds what followed the section: the same as searching the text given
+    // from the section's end. So the kept pieces are copied out in one pass;
+    // deleting each section in place would make a line of many sections
+    // quadratic.
+    Text result;
+    result.reserve(text.size());
+    std::int32_t kept = 1; // the first position neither copied nor cut
     for (;;) {
-        i = FastPosEx(open, result, i);
+        result.append(text.substr(static_cast<std::size_t>(kept - 1), static_cast<std::size_t>(i - kept)));
+        kept = AddInt(j, closeLen);
+        if (!all) break;
+        i = FastPosEx(open, text, kept);
         if (i == 0) break;
-        j = FastPosEx(close, result, AddInt(i, 1));
+        j = FastPosEx(close, text, AddInt(i, 1));
         if (j == 0) break;
-        Delete(result, i, SubInt(AddInt(j, closeLen), i));
     }
+    result.append(text.substr(static_cast<std::size_t>(kept - 1)));
     return result;
 }
 

@@ -2,6 +2,8 @@
 // translation or one of its two errors, and copy every other line untouched.
 #include "TestSupport.h"
 
+#include <chrono>
+
 #include "main/Translate.h"
 #include "platform/Errors.h"
 
@@ -101,6 +103,26 @@ TEST(Hostile, TenThousandNestedBrackets)
     StringList out;
     EXPECT_THROW_MSG(TranslateLines(in, out), RangeError, "Range check error");
     EXPECT_EQ(out.Count(), 0);
+}
+
+TEST(Hostile, MillionsOfBraceSectionsInOneLine)
+{
+    // Each section cut in place would move the rest of the line: hours for a
+    // line of a few megabytes. Copied out in one pass it takes milliseconds, so
+    // the bound below is far from both.
+    constexpr std::size_t kSections = 2'000'000;
+    Text line;
+    line.reserve(2 * kSections + 16);
+    for (std::size_t i = 0; i < kSections; ++i) line += i % 2 == 0 ? u"{}" : u"{x";
+    line += u"}procedure Foo;";
+    StringList in{line};
+    StringList out;
+    const auto start = std::chrono::steady_clock::now();
+    TranslateLines(in, out);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(out.Count(), 1);
+    EXPECT_EQ(Show(out.Get(0)), "void Foo(void); ");
+    EXPECT_LT(took.count(), 20.0);
 }
 
 } // namespace
