@@ -68,9 +68,8 @@ unsigned MarkerUnitOf(char16_t c)
 unsigned LowerCaseFindingMarkers(Text& s)
 {
     unsigned seen = 0;
-    const std::size_t n = s.size();
 #if defined(__SSE2__)
-    if (n >= 8) {
+    if (const std::size_t n = s.size(); n >= 8) {
         // Eight units at a time; the last block may overlap the one before,
         // which is harmless as folding twice folds once.
         constexpr char16_t markers[] = {u'v', u'a', u's', u'c', u'^', u'[', u']'};
