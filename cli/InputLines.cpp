@@ -164,6 +164,13 @@ std::int32_t InputLines::Count() const
 
 Text InputLines::Get(std::int32_t i) const
 {
+    Text text;
+    GetInto(i, text);
+    return text;
+}
+
+void InputLines::GetInto(std::int32_t i, Text& s) const
+{
     if (i < 0 || static_cast<std::size_t>(i) >= count_) throw RangeError();
     const auto index = static_cast<std::size_t>(i);
     if (index < cursorIndex_) {
@@ -176,16 +183,10 @@ Text InputLines::Get(std::int32_t i) const
     cursorStart_ = line.next;
 
     const std::string_view bytes = bytes_.substr(line.start, line.end - line.start);
-    if (line.ascii) {
-        // ASCII is the same in UTF-8 and Windows-1252: each byte is its code
-        // unit, so the text is allocated once at its size and widened in a
-        // plain loop.
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        return Text(p, p + bytes.size());
-    }
-    Text text;
-    AppendDecoded(bytes, encoding_, text);
-    return text;
+    // ASCII is the same in UTF-8 and Windows-1252: each byte is its code unit.
+    if (line.ascii) return AssignAscii(bytes, s);
+    s.clear();
+    AppendDecoded(bytes, encoding_, s);
 }
 
 void InputLines::Put(std::int32_t, Text)

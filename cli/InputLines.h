@@ -21,6 +21,7 @@ public:
 
     std::int32_t Count() const override;
     Text Get(std::int32_t i) const override;
+    void GetInto(std::int32_t i, Text& s) const override;
     void Put(std::int32_t i, Text s) override;
     void Add(Text s) override;
     void Delete(std::int32_t i) override;

@@ -76,9 +76,14 @@ void OutputLines::Send()
 
 void OutputLines::Add(Text s)
 {
+    AddRecycling(s);
+}
+
+void OutputLines::AddRecycling(Text& s)
+{
     if (count_ == std::numeric_limits<std::int32_t>::max()) throw RangeError();
     if (encoded_ < count_) EncodeLast();
-    last_ = std::move(s);
+    last_.swap(s);
     ++count_;
 }
 

@@ -25,6 +25,8 @@ public:
     Text Get(std::int32_t i) const override;
     void Put(std::int32_t i, Text s) override;
     void Add(Text s) override;
+    /// Hands back the storage of a line already encoded.
+    void AddRecycling(Text& s) override;
     void Delete(std::int32_t i) override;
     void Exchange(std::int32_t i, std::int32_t j) override;
     void Clear() override;

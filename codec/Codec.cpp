@@ -338,6 +338,22 @@ Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding)
     return d;
 }
 
+void AssignAscii(std::string_view ascii, Text& out)
+{
+    const std::size_t n = ascii.size();
+    out.resize(n);
+    const auto* p = reinterpret_cast<const Byte*>(ascii.data());
+    char16_t* const o = out.data();
+    std::size_t i = 0;
+    for (; n - i >= 16; i += 16) Widen16(p + i, o + i);
+    // The tail as the last sixteen, rewriting a few units rather than looping.
+    if (i < n && n >= 16) {
+        Widen16(p + n - 16, o + n - 16);
+        return;
+    }
+    for (; i < n; ++i) o[i] = p[i];
+}
+
 char* WriteUtf8(TextView text, char* out)
 {
     const std::size_t n = text.size();

@@ -58,6 +58,9 @@ std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding
 /// offset FindInvalid gives is returned; nullopt on success.
 std::optional<std::size_t> AppendDecoded(std::string_view bytes, Encoding encoding, Text& out);
 
+/// Replaces out with bytes that are all ASCII, each byte its code unit.
+void AssignAscii(std::string_view ascii, Text& out);
+
 /// Appends text to out in UTF-8. A surrogate without its partner becomes U+FFFD.
 void AppendUtf8(TextView text, std::string& out);
 

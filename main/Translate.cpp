@@ -266,10 +266,17 @@ void ParseParameterGroup(TextView text, TPar& par)
 
 namespace {
 
-// The prototype of one header, with room for spare more code units, so that
-// the batch can add the comment without another copy. par is the working
-// record, passed in so that a batch reuses its storage from header to header.
-Text Prototype(TextView line, std::size_t spare, TPar& par)
+// The working texts of a header, kept from header to header so that a batch
+// reuses their storage.
+struct Scratch {
+    TPar par;
+    Text cut;
+    Text result;
+};
+
+// Writes the prototype of one header into out, with room for spare more code
+// units, so that the batch can add the comment without another copy.
+void Prototype(TextView line, std::size_t spare, Scratch& scratch, Text& out)
 {
     TextView s = TrimView(line);
     const bool isFunction = StartsWithLower(s, kFunction);
@@ -281,22 +288,23 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
     const TextView inner = close == TextView::npos ? TextView() : s.substr(open, close - open);
 
     // The header without its first parenthesised section.
-    Text cut;
     TextView rest = s;
     if (close != TextView::npos) {
-        cut.reserve(s.size());
+        Text& cut = scratch.cut;
+        cut.clear();
         cut.append(s.substr(0, open - 1u)).append(s.substr(close + 1));
         rest = cut;
     }
 
     // The line is built in one text; the parameters go straight into it as
     // they are appended, and an error leaves it unused.
-    Text out;
+    out.clear();
     out.reserve(rest.size() + 2 * inner.size() + 32 + spare);
     const std::int32_t colon = isFunction ? Pos(u":"sv, rest) : 0;
     if (isFunction) {
         TextView name;
-        Text result;
+        Text& result = scratch.result;
+        result.clear();
         if (colon > 0) {
             name = TrimView(rest.substr(0, static_cast<std::size_t>(colon) - 1));
             AppendWithout(result, TrimView(rest.substr(static_cast<std::size_t>(colon))), u';');
@@ -311,6 +319,7 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
     out += u'(';
 
     std::uint8_t count = 0;
+    TPar& par = scratch.par;
     auto append = [&](const TPar& par, TextView name) {
         IncByte(count);
         if (count > 1) out += u", "sv;
@@ -329,15 +338,16 @@ Text Prototype(TextView line, std::size_t spare, TPar& par)
 
     if (count == 0) out += u"void"sv;
     out += u");"sv;
-    return out;
 }
 
 } // namespace
 
 void TranslateHeader(TextView line, LineList& output)
 {
-    TPar par;
-    output.Add(Prototype(line, 0, par));
+    Scratch scratch;
+    Text out;
+    Prototype(line, 0, scratch, out);
+    output.Add(std::move(out));
 }
 
 void TranslateLines(const LineList& input, LineList& output)
@@ -346,9 +356,14 @@ void TranslateLines(const LineList& input, LineList& output)
     const std::int32_t n = input.Count();
     if (n == 0) return;
     const std::uint16_t last = StoreWord(SubInt(n, 1));
-    TPar par;
+    // Each line is read into the same text and added from it, and each
+    // prototype built in the same text, so a list that recycles storage
+    // makes the batch allocate nothing line by line.
+    Text line;
+    Text proto;
+    Scratch scratch;
     for (std::uint32_t i = 0; i <= last; ++i) {
-        Text line = input.Get(static_cast<std::int32_t>(i));
+        input.GetInto(static_cast<std::int32_t>(i), line);
         TextView work = TrimView(line);
         const std::uint8_t p = StoreByte(Pos(u"//"sv, work));
         TextView comment;
@@ -364,12 +379,12 @@ void TranslateLines(const LineList& input, LineList& output)
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             // The prototype goes out with its comment in one line, as
             // appending it and then writing it back with the comment would.
-            Text proto = Prototype(stripped, 1 + comment.size(), par);
+            Prototype(stripped, 1 + comment.size(), scratch, proto);
             proto += u' ';
             proto += comment;
-            output.Add(std::move(proto));
+            output.AddRecycling(proto);
         } else {
-            output.Add(std::move(line));
+            output.AddRecycling(line);
         }
     }
 }

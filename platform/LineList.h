@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -19,6 +20,12 @@ public:
     virtual void Put(std::int32_t i, Text s) = 0;
     /// Appends a line at the end.
     virtual void Add(Text s) = 0;
+    /// Line i into s, as Get gives it; a list may reuse the storage s holds.
+    virtual void GetInto(std::int32_t i, Text& s) const { s = Get(i); }
+    /// Appends s as Add does; a list may hand s storage of its own back in
+    /// exchange, so a caller reading and adding line after line allocates
+    /// nothing. s holds no particular text afterwards.
+    virtual void AddRecycling(Text& s) { Add(std::move(s)); }
     /// Removes line i; the gap closes.
     virtual void Delete(std::int32_t i) = 0;
     virtual void Exchange(std::int32_t i, std::int32_t j) = 0;

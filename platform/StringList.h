@@ -16,6 +16,7 @@ public:
 
     std::int32_t Count() const override;
     Text Get(std::int32_t i) const override { return lines_[Index(i)]; }
+    void GetInto(std::int32_t i, Text& s) const override { s.assign(lines_[Index(i)]); }
     void Put(std::int32_t i, Text s) override { lines_[Index(i)] = std::move(s); }
     void Add(Text s) override { lines_.push_back(std::move(s)); }
     void Delete(std::int32_t i) override;
