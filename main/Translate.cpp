@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "TarnStrings/TarnStrings.h"
 #include "platform/Checked.h"
@@ -144,18 +146,65 @@ bool CutBrackets(Text& r, std::uint8_t p, Text& dims)
     return true;
 }
 
-static_assert(std::all_of(PascalTypeNames.begin(), PascalTypeNames.end(),
-                          [](TextView name) { return name.size() >= 4 && name.size() <= 7; }));
+// Every name in the type table is lower-case letters, so a unit matches a
+// name's unit ignoring case exactly when the unit with bit 0x20 set equals it.
+// Four units are taken at once: a name's first four and its last four.
+constexpr std::uint64_t kFoldLetters = 0x0020002000200020u;
+
+// Four units as one load from memory gives them.
+constexpr std::uint64_t PackFour(TextView s, std::size_t from)
+{
+    std::uint64_t packed = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t lane = std::endian::native == std::endian::little ? k : 3 - k;
+        packed |= std::uint64_t{s[from + k]} << (16 * lane);
+    }
+    return packed;
+}
+
+constexpr std::size_t kLongestType =
+    std::max_element(PascalTypeNames.begin(), PascalTypeNames.end(), [](TextView a, TextView b) {
+        return a.size() < b.size();
+    })->size();
+
+static_assert(kLongestType <= 8, "a name is matched as its first four units and its last four");
+
+struct TypeKey {
+    std::size_t size;
+    std::uint64_t head;
+    std::uint64_t tail;
+};
+
+constexpr std::array<TypeKey, PascalTypeNames.size()> kTypeKeys = [] {
+    std::array<TypeKey, PascalTypeNames.size()> keys{};
+    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row) {
+        const TextView name = PascalTypeNames[row];
+        keys[row] = {name.size(), PackFour(name, 0), PackFour(name, name.size() - 4)};
+    }
+    return keys;
+}();
+
+static_assert(std::all_of(PascalTypeNames.begin(), PascalTypeNames.end(), [](TextView name) {
+    return name.size() >= 4 && std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= u'a' && c <= u'z'; });
+}));
+
+std::uint64_t LoadFour(const char16_t* p)
+{
+    std::uint64_t packed;
+    std::memcpy(&packed, p, sizeof packed);
+    return packed;
+}
 
 // The C name for t from the type table, or t itself.
 TextView MapTypeView(TextView t)
 {
-    if (t.size() < 4 || t.size() > 7) return t; // the lengths of the table's names
-    char16_t lower[7];
-    for (std::size_t i = 0; i < t.size(); ++i) lower[i] = LowerUnit(t[i]);
-    const TextView folded(lower, t.size());
-    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row)
-        if (folded == PascalTypeNames[row]) return CTypeNames[row];
+    const std::size_t n = t.size();
+    if (n < 4 || n > kLongestType) return t;
+    const std::uint64_t head = LoadFour(t.data()) | kFoldLetters;
+    const std::uint64_t tail = LoadFour(t.data() + n - 4) | kFoldLetters;
+    for (std::size_t row = 0; row < kTypeKeys.size(); ++row)
+        if (kTypeKeys[row].size == n && kTypeKeys[row].head == head && kTypeKeys[row].tail == tail)
+            return CTypeNames[row];
     return t;
 }
 
@@ -216,10 +265,11 @@ void ParseParameterGroup(TextView text, TPar& par)
     const TextView right = colon == TextView::npos ? TextView() : text.substr(colon + 1);
     Text& l = par.Name;
     Text& r = par.TypeName;
-    const unsigned inL = NormaliseInto(left, l);
-    const unsigned inR = NormaliseInto(right, r);
-    TrimInPlace(l);
-    TrimInPlace(r);
+    // Trimming first is the same as trimming after: neither case folding nor
+    // the two spellings, which begin and end with non-blank units, touch a
+    // blank at either end.
+    const unsigned inL = NormaliseInto(TrimView(left), l);
+    const unsigned inR = NormaliseInto(TrimView(right), r);
     // Every cut below shortens its side; a side of the same length is still trimmed.
     const std::size_t trimmedL = l.size();
     const std::size_t trimmedR = r.size();

@@ -35,11 +35,12 @@ template <typename Batch> Outcome RunBatch(Batch batch, const StringList& in)
 Text RandomLine(std::mt19937& rng)
 {
     static const char16_t* const pieces[] = {
-        u"procedure ", u"function ", u"PROCEDURE", u"Foo",     u"(",      u")",          u";",
-        u":",          u",",         u" ",         u"  ",      u"\t",     u"var ",       u"const",
-        u"array",      u"array[",    u"array [",   u"[",       u"]",      u"]of",        u" of ",
-        u"string",     u"^",         u"{",         u"}",       u"//",     u"integer",    u"Byte",
-        u"DWord",      u"x",         u"0..9",      u"stdcall", u"\u00a0", u"\U0001D11E",
+        u"procedure ", u"function ",  u"PROCEDURE", u"Foo",     u"(",     u")",      u";",     u":",
+        u",",          u" ",          u"  ",        u"\t",      u"var ",  u"const",  u"array", u"array[",
+        u"array [",    u"[",          u"]",         u"]of",     u" of ",  u"string", u"^",     u"{",
+        u"}",          u"//",         u"integer",   u"Byte",    u"DWord", u"x",      u"0..9",  u"stdcall",
+        u"\u00a0",     u"\U0001D11E", u"LongInt",   u"BOOLEAN", u"rEaL",  u"wORD",   u"short", u"[yte",
+        u"Integers",   u"char",       u"intege",    u"SHOR",    u"t",
     };
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(0, 24);

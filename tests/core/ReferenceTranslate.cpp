@@ -43,6 +43,15 @@ bool CutBrackets(Text& r, std::uint8_t p, Text& dims)
     return true;
 }
 
+// The type table read row by row against the lower-case name.
+Text MapType(TextView t)
+{
+    const Text lower = LowerCase(t);
+    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row)
+        if (lower == PascalTypeNames[row]) return Text(CTypeNames[row]);
+    return Text(t);
+}
+
 void AppendParameter(Text& line, const TPar& par)
 {
     if (par.IsConst) line += u"const ";
