@@ -26,6 +26,13 @@ bool StartsWithLower(TextView s, TextView word)
     return true;
 }
 
+bool MayBeginHeader(TextView s)
+{
+    if (s.empty()) return false;
+    const char16_t first = LowerUnit(s[0]);
+    return first == u'{' || first == kProcedure[0] || first == kFunction[0];
+}
+
 void TrimInPlace(Text& s)
 {
     const TextView t = TrimView(s);
@@ -414,6 +421,14 @@ void TranslateLines(const LineList& input, LineList& output)
     Scratch scratch;
     for (std::uint32_t i = 0; i <= last; ++i) {
         input.GetInto(static_cast<std::int32_t>(i), line);
+        // Cutting brace sections keeps what stands before the first one, so
+        // a line whose first unit begins neither a section nor a routine word
+        // is no header; shorter than the 8-bit limit, it holds no "//" that
+        // could pass it either, and it is copied without the searches below.
+        if (line.size() <= 0xFF && !MayBeginHeader(TrimLeftView(line))) {
+            output.AddRecycling(line);
+            continue;
+        }
         TextView work = TrimView(line);
         const std::uint8_t p = StoreByte(Pos(u"//"sv, work));
         TextView comment;
