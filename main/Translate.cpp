@@ -215,24 +215,72 @@ TextView MapTypeView(TextView t)
     return t;
 }
 
-void AppendWithout(Text& out, TextView s, char16_t dropped)
-{
-    for (std::size_t start = 0;;) {
-        const std::size_t p = FindUnit(s, dropped, start);
-        out.append(s.substr(start, p == TextView::npos ? TextView::npos : p - start));
-        if (p == TextView::npos) return;
-        start = p + 1;
+// Writes a line into a text through a cursor. Room is made once for each
+// piece whose size is known, so the units themselves are written unchecked.
+class Builder {
+public:
+    explicit Builder(Text& text) : text_(text)
+    {
+        // Writing goes into the storage the text already has.
+        text_.resize(text_.capacity());
+        at_ = text_.data();
+        end_ = at_ + text_.size();
     }
-}
 
-// One parameter of the prototype, named name, with par's type and markers.
-void AppendParameter(Text& line, const TPar& par, TextView name)
+    void Room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - at_) < n) Grow(n);
+    }
+
+    // The Puts need the room made first.
+    void Put(char16_t c) { *at_++ = c; }
+    void Put(TextView s)
+    {
+        Text::traits_type::copy(at_, s.data(), s.size());
+        at_ += s.size();
+    }
+
+    // Puts s without any dropped unit.
+    void PutWithout(TextView s, char16_t dropped)
+    {
+        Room(s.size());
+        for (std::size_t start = 0;;) {
+            const std::size_t p = FindUnit(s, dropped, start);
+            Put(s.substr(start, p == TextView::npos ? TextView::npos : p - start));
+            if (p == TextView::npos) return;
+            start = p + 1;
+        }
+    }
+
+    // Cuts the text to what was written.
+    void Finish() { text_.resize(static_cast<std::size_t>(at_ - text_.data())); }
+
+private:
+    void Grow(std::size_t n)
+    {
+        const auto used = static_cast<std::size_t>(at_ - text_.data());
+        text_.resize(std::max(2 * text_.size(), used + n));
+        at_ = text_.data() + used;
+        end_ = text_.data() + text_.size();
+    }
+
+    Text& text_;
+    char16_t* at_;
+    char16_t* end_;
+};
+
+// One parameter of the prototype, named name, with par's type and markers,
+// after ", " unless it is the first.
+void PutParameter(Builder& out, bool first, const TPar& par, TextView name)
 {
-    if (par.IsConst) line += u"const "sv;
-    line += MapTypeView(par.TypeName);
-    line += u' ';
-    if (par.IsVar || par.IsPointer || par.IsArray || par.IsString) line += u'*';
-    line += name;
+    const TextView type = MapTypeView(par.TypeName);
+    out.Room(2 + 6 + type.size() + 2 + name.size());
+    if (!first) out.Put(u", "sv);
+    if (par.IsConst) out.Put(u"const "sv);
+    out.Put(type);
+    out.Put(u' ');
+    if (par.IsVar || par.IsPointer || par.IsArray || par.IsString) out.Put(u'*');
+    out.Put(name);
 }
 
 // Calls each(piece) for the pieces of text between separators, as SplitToList
@@ -248,14 +296,16 @@ template <typename Each> void ForEachPiece(TextView text, char16_t separator, Ea
     }
 }
 
-std::int64_t PieceCount(TextView text, char16_t separator)
+// RangeError when text has more than 256 pieces; a text of 255 units or
+// fewer cannot, and is not scanned.
+void CheckPieceCount(TextView text, char16_t separator)
 {
-    if (text.empty()) return 0;
-    std::int64_t count = 1;
-    for (std::size_t p = FindUnit(text, separator); p != TextView::npos; p = FindUnit(text, separator, p + 1)) ++count;
-    return count;
+    if (text.size() <= 0xFF) return;
+    std::int64_t separators = 0;
+    for (std::size_t p = FindUnit(text, separator); p != TextView::npos; p = FindUnit(text, separator, p + 1))
+        ++separators;
+    StoreByte(separators);
 }
-
 } // namespace
 
 Text MapType(TextView t)
@@ -331,9 +381,8 @@ struct Scratch {
     Text result;
 };
 
-// Writes the prototype of one header into out, with room for spare more code
-// units, so that the batch can add the comment without another copy.
-void Prototype(TextView line, std::size_t spare, Scratch& scratch, Text& out)
+// Writes the prototype of one header into out.
+void Prototype(TextView line, Scratch& scratch, Builder& out)
 {
     TextView s = TrimView(line);
     const bool isFunction = StartsWithLower(s, kFunction);
@@ -353,48 +402,58 @@ void Prototype(TextView line, std::size_t spare, Scratch& scratch, Text& out)
         rest = cut;
     }
 
-    // The line is built in one text; the parameters go straight into it as
-    // they are appended, and an error leaves it unused.
-    out.clear();
-    out.reserve(rest.size() + 2 * inner.size() + 32 + spare);
+    // The parameters go straight into the line as they are read; an error
+    // leaves it unused.
     const std::int32_t colon = isFunction ? Pos(u":"sv, rest) : 0;
     if (isFunction) {
         TextView name;
-        Text& result = scratch.result;
-        result.clear();
+        TextView result;
         if (colon > 0) {
             name = TrimView(rest.substr(0, static_cast<std::size_t>(colon) - 1));
-            AppendWithout(result, TrimView(rest.substr(static_cast<std::size_t>(colon))), u';');
+            result = TrimView(rest.substr(static_cast<std::size_t>(colon)));
+            if (FindUnit(result, u';') != TextView::npos) {
+                Text& kept = scratch.result;
+                Builder without(kept);
+                without.PutWithout(result, u';');
+                without.Finish();
+                result = kept;
+            }
         }
-        out += MapTypeView(result);
-        out += u' ';
-        out += name;
+        const TextView type = MapTypeView(result);
+        out.Room(type.size() + 1 + name.size() + 1);
+        out.Put(type);
+        out.Put(u' ');
+        out.Put(name);
     } else {
-        out += u"void "sv;
-        AppendWithout(out, TrimView(rest), u';');
+        out.Room(5);
+        out.Put(u"void "sv);
+        out.PutWithout(TrimView(rest), u';');
     }
-    out += u'(';
+    out.Room(1);
+    out.Put(u'(');
 
     std::uint8_t count = 0;
     TPar& par = scratch.par;
-    auto append = [&](const TPar& par, TextView name) {
+    auto put = [&](TextView name) {
         IncByte(count);
-        if (count > 1) out += u", "sv;
-        AppendParameter(out, par, name);
+        PutParameter(out, count == 1, par, name);
     };
-    // The group index and the name index are 8 bits wide.
-    const std::int64_t groups = PieceCount(inner, u';');
-    if (groups > 0) StoreByte(groups - 1);
+    // The group index and the name index are 8 bits wide: checked before the
+    // pieces are read, where a text is long enough to hold more than 256.
+    CheckPieceCount(inner, u';');
     ForEachPiece(inner, u';', [&](TextView group) {
         ParseParameterGroup(TrimView(group), par);
-        if (FindUnit(par.Name, u',') == Text::npos) return append(par, par.Name);
-        StoreByte(PieceCount(par.Name, u',') - 1);
-        ForEachPiece(par.Name, u',', [&](TextView name) { append(par, TrimView(name)); });
+        // The names are trimmed, so a single one is put as it stands; an
+        // empty one too, though it is no piece.
+        if (par.Name.empty()) return put(par.Name);
+        CheckPieceCount(par.Name, u',');
+        ForEachPiece(par.Name, u',', [&](TextView name) { put(TrimView(name)); });
     });
     StoreByte(colon); // the colon's position is kept in 8 bits too, checked once the parameters are read
 
-    if (count == 0) out += u"void"sv;
-    out += u");"sv;
+    out.Room(6);
+    if (count == 0) out.Put(u"void"sv);
+    out.Put(u");"sv);
 }
 
 } // namespace
@@ -402,9 +461,11 @@ void Prototype(TextView line, std::size_t spare, Scratch& scratch, Text& out)
 void TranslateHeader(TextView line, LineList& output)
 {
     Scratch scratch;
-    Text out;
-    Prototype(line, 0, scratch, out);
-    output.Add(std::move(out));
+    Text text;
+    Builder out(text);
+    Prototype(line, scratch, out);
+    out.Finish();
+    output.Add(std::move(text));
 }
 
 void TranslateLines(const LineList& input, LineList& output)
@@ -444,9 +505,12 @@ void TranslateLines(const LineList& input, LineList& output)
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             // The prototype goes out with its comment in one line, as
             // appending it and then writing it back with the comment would.
-            Prototype(stripped, 1 + comment.size(), scratch, proto);
-            proto += u' ';
-            proto += comment;
+            Builder out(proto);
+            Prototype(stripped, scratch, out);
+            out.Room(1 + comment.size());
+            out.Put(u' ');
+            out.Put(comment);
+            out.Finish();
             output.AddRecycling(proto);
         } else {
             output.AddRecycling(line);
