@@ -1,6 +1,5 @@
 #include "cli/InputLines.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -31,13 +30,29 @@ char16_t UnitAt(std::string_view bytes, std::size_t i, Encoding encoding)
     return b(i);
 }
 
-// Where the first CR or LF at or after a byte offset lies; the end when there
-// is none. A line is a few dozen bytes, so it is found in a few blocks.
-std::size_t FindByteBreak(std::string_view bytes, std::size_t from)
+/// Where the first CR or LF at or after a byte offset lies (the end when there
+/// is none), and whether every byte before it is ASCII.
+struct ByteBreak {
+    std::size_t at;
+    bool ascii;
+};
+
+#ifndef __SSE2__
+// Eight bytes at a time: the high bit of each byte that is zero, and of some above it.
+constexpr std::uint64_t ZeroBytes(std::uint64_t w)
+{
+    return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u;
+}
+#endif
+
+// One pass finds the break and tells whether the line can be widened byte for
+// byte; a line is mostly ASCII and ends within a few dozen bytes.
+ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
 {
     const char* const p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = from;
+    unsigned high = 0;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
@@ -45,18 +60,27 @@ std::size_t FindByteBreak(std::string_view bytes, std::size_t from)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const auto breaks =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        if (breaks != 0) return i + static_cast<unsigned>(std::countr_zero(breaks));
+        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (breaks != 0) {
+            const auto k = static_cast<unsigned>(std::countr_zero(breaks));
+            return {i + k, (high | (nonAscii & ((1u << k) - 1))) == 0};
+        }
+        high |= nonAscii;
     }
 #else
     for (; n - i >= 8; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, sizeof w);
         if (ZeroBytes(w ^ 0x0A0A0A0A0A0A0A0Au) | ZeroBytes(w ^ 0x0D0D0D0D0D0D0D0Du)) break;
+        high |= (w & 0x8080808080808080u) != 0;
     }
 #endif
-    for (; i < n; ++i)
-        if (p[i] == '\n' || p[i] == '\r') break;
-    return i;
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b == '\n' || b == '\r') break;
+        high |= b & 0x80u;
+    }
+    return {i, high == 0};
 }
 
 // The number of line breaks in bytes, a CRLF counting once. Counted in one
@@ -95,29 +119,22 @@ std::size_t CountByteBreaks(std::string_view bytes)
 
 } // namespace
 
-InputLines::InputLines(std::string_view bytes, Encoding encoding, std::size_t placedLines)
-    : bytes_(bytes), encoding_(encoding), placedLines_(placedLines)
+InputLines::InputLines(std::string_view bytes, Encoding encoding) : bytes_(bytes), encoding_(encoding)
 {
     if (bytes_.empty()) return;
-    const Line first = LineAt(0);
-    firstBreakIsCrLf_ = first.next - first.end == (IsUtf16(encoding_) ? 4 : 2);
-    // Every line but the last ends in a break of a byte at least.
-    placed_.reserve(std::min(placedLines_, bytes_.size()));
-    std::size_t start = 0;
-    for (; start < bytes_.size() && count_ < placedLines_; ++count_) {
-        const Line line = LineAt(start);
-        placed_.push_back(line);
-        start = line.next;
-    }
-    if (start == bytes_.size()) return;
-    if (IsUtf16(encoding_)) {
-        for (; start < bytes_.size(); ++count_) start = LineAt(start).next;
+    if (!IsUtf16(encoding_)) {
+        const Line first = LineAt(0);
+        firstBreakIsCrLf_ = first.next - first.end == 2;
+        // A final line without a break is a line too.
+        const char last = bytes_.back();
+        count_ = CountByteBreaks(bytes_) + (last != '\n' && last != '\r' ? 1 : 0);
         return;
     }
-    // The rest is only counted, in one pass; a final line without a break is a line too.
-    const std::string_view rest = bytes_.substr(start);
-    const char last = rest.back();
-    count_ += CountByteBreaks(rest) + (last != '\n' && last != '\r' ? 1 : 0);
+    for (std::size_t start = 0; start < bytes_.size(); ++count_) {
+        const Line line = LineAt(start);
+        if (count_ == 0 && line.next - line.end == 4) firstBreakIsCrLf_ = true;
+        start = line.next;
+    }
 }
 
 InputLines::Line InputLines::LineAt(std::size_t start) const
@@ -128,28 +145,15 @@ InputLines::Line InputLines::LineAt(std::size_t start) const
             const char16_t u = UnitAt(bytes_, i, encoding_);
             if (u != u'\n' && u != u'\r') continue;
             const bool crlf = u == u'\r' && i + 3 < n && UnitAt(bytes_, i + 2, encoding_) == u'\n';
-            return {start, i, i + (crlf ? 4 : 2)};
+            return {start, i, i + (crlf ? 4 : 2), false};
         }
-        return {start, n, n};
+        return {start, n, n, false};
     }
-    const std::size_t i = FindByteBreak(bytes_, start);
-    if (i == n) return {start, n, n};
+    const ByteBreak found = FindByteBreak(bytes_, start);
+    const std::size_t i = found.at;
+    if (i == n) return {start, n, n, found.ascii};
     const bool crlf = bytes_[i] == '\r' && i + 1 < n && bytes_[i + 1] == '\n';
-    return {start, i, i + (crlf ? 2 : 1)};
-}
-
-InputLines::Line InputLines::Find(std::size_t index) const
-{
-    if (index < placed_.size()) return placed_[index];
-    if (index < cursorIndex_ || cursorIndex_ < placed_.size()) {
-        cursorIndex_ = placed_.size();
-        cursorStart_ = placed_.empty() ? 0 : placed_.back().next;
-    }
-    Line line = LineAt(cursorStart_);
-    for (; cursorIndex_ < index; ++cursorIndex_) line = LineAt(line.next);
-    cursorIndex_ = index + 1;
-    cursorStart_ = line.next;
-    return line;
+    return {start, i, i + (crlf ? 2 : 1), found.ascii};
 }
 
 std::int32_t InputLines::Count() const
@@ -168,10 +172,19 @@ Text InputLines::Get(std::int32_t i) const
 void InputLines::GetInto(std::int32_t i, Text& s) const
 {
     if (i < 0 || static_cast<std::size_t>(i) >= count_) throw RangeError();
-    const Line line = Find(static_cast<std::size_t>(i));
+    const auto index = static_cast<std::size_t>(i);
+    if (index < cursorIndex_) {
+        cursorIndex_ = 0;
+        cursorStart_ = 0;
+    }
+    Line line = LineAt(cursorStart_);
+    for (; cursorIndex_ < index; ++cursorIndex_) line = LineAt(line.next);
+    cursorIndex_ = index + 1;
+    cursorStart_ = line.next;
+
     const std::string_view bytes = bytes_.substr(line.start, line.end - line.start);
     // ASCII is the same in UTF-8 and Windows-1252: each byte is its code unit.
-    if (!IsUtf16(encoding_) && AssignIfAscii(bytes, s)) return;
+    if (line.ascii) return AssignAscii(bytes, s);
     s.clear();
     AppendDecoded(bytes, encoding_, s);
 }

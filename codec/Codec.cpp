@@ -338,29 +338,20 @@ Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding)
     return d;
 }
 
-bool AssignIfAscii(std::string_view bytes, Text& out)
+void AssignAscii(std::string_view ascii, Text& out)
 {
-    const std::size_t n = bytes.size();
+    const std::size_t n = ascii.size();
     out.resize(n);
-    const auto* p = reinterpret_cast<const Byte*>(bytes.data());
+    const auto* p = reinterpret_cast<const Byte*>(ascii.data());
     char16_t* const o = out.data();
-    // Widened whatever they are, and checked once at the end: text is mostly ASCII.
     std::size_t i = 0;
-    for (; n - i >= 16; i += 16) {
-        if (!SixteenAscii(p + i)) return false;
-        Widen16(p + i, o + i);
-    }
+    for (; n - i >= 16; i += 16) Widen16(p + i, o + i);
     // The tail as the last sixteen, rewriting a few units rather than looping.
     if (i < n && n >= 16) {
-        if (!SixteenAscii(p + n - 16)) return false;
         Widen16(p + n - 16, o + n - 16);
-        return true;
+        return;
     }
-    for (; i < n; ++i) {
-        if (p[i] >= 0x80) return false;
-        o[i] = p[i];
-    }
-    return true;
+    for (; i < n; ++i) o[i] = p[i];
 }
 
 char* WriteUtf8(TextView text, char* out)

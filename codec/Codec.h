@@ -58,9 +58,8 @@ std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding
 /// offset FindInvalid gives is returned; nullopt on success.
 std::optional<std::size_t> AppendDecoded(std::string_view bytes, Encoding encoding, Text& out);
 
-/// Replaces out with bytes, each byte its code unit, when they are all ASCII;
-/// otherwise gives false and leaves out holding no particular text.
-bool AssignIfAscii(std::string_view bytes, Text& out);
+/// Replaces out with bytes that are all ASCII, each byte its code unit.
+void AssignAscii(std::string_view ascii, Text& out);
 
 /// Appends text to out in UTF-8. A surrogate without its partner becomes U+FFFD.
 void AppendUtf8(TextView text, std::string& out);

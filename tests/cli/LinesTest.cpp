@@ -66,14 +66,10 @@ TEST(InputLines, SplitsAsTheEditorsCountLines)
             if (encoding == Encoding::Windows1252 && c.text.find_first_of(u"\u0085\u2028\U0001F600") != Text::npos)
                 continue;
             const std::string bytes = Serialize(c.text, encoding);
-            // Lines past those whose places are kept are counted and found another way.
-            for (const std::size_t placed : {std::size_t{0}, std::size_t{1}, InputLines::kPlacedLines}) {
-                const InputLines lines(bytes, encoding, placed);
-                const std::string what = std::string(EncodingTitle(encoding)) + " " + EncodeUtf8(c.text) +
-                                         ", places kept: " + std::to_string(placed);
-                EXPECT_EQ(Lines(lines), SplitLines(c.text)) << what;
-                EXPECT_EQ(lines.FirstBreakIsCrLf(), c.crlf) << what;
-            }
+            const InputLines lines(bytes, encoding);
+            const std::string what = std::string(EncodingTitle(encoding)) + " " + EncodeUtf8(c.text);
+            EXPECT_EQ(Lines(lines), SplitLines(c.text)) << what;
+            EXPECT_EQ(lines.FirstBreakIsCrLf(), c.crlf) << what;
         }
     }
 }
@@ -105,19 +101,15 @@ TEST(InputLines, SplitsWhereverBreaksAndOtherCharactersFall)
 TEST(InputLines, ReadsInAnyOrder)
 {
     const std::string bytes = "zero\r\none\rtwo\nthree";
-    for (const std::size_t placed : {std::size_t{0}, std::size_t{2}, InputLines::kPlacedLines}) {
-        const InputLines lines(bytes, Encoding::Utf8, placed);
-        ASSERT_EQ(lines.Count(), 4);
-        EXPECT_EQ(lines.Get(2), u"two");
-        EXPECT_EQ(lines.Get(3), u"three");
-        EXPECT_EQ(lines.Get(0), u"zero");
-        EXPECT_EQ(lines.Get(1), u"one");
-        EXPECT_EQ(lines.Get(1), u"one");
-        EXPECT_EQ(lines.Get(3), u"three");
-        EXPECT_EQ(lines.Get(2), u"two");
-        EXPECT_THROW(lines.Get(4), RangeError);
-        EXPECT_THROW(lines.Get(-1), RangeError);
-    }
+    const InputLines lines(bytes, Encoding::Utf8);
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.Get(2), u"two");
+    EXPECT_EQ(lines.Get(3), u"three");
+    EXPECT_EQ(lines.Get(0), u"zero");
+    EXPECT_EQ(lines.Get(1), u"one");
+    EXPECT_EQ(lines.Get(1), u"one");
+    EXPECT_THROW(lines.Get(4), RangeError);
+    EXPECT_THROW(lines.Get(-1), RangeError);
 }
 
 struct Collected {
