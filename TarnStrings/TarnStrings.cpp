@@ -84,16 +84,26 @@ Text TextBetween(TextView text, TextView open, TextView close)
 
 Text RemoveBetween(TextView text, TextView open, TextView close, bool all)
 {
+    Text result;
+    RemoveBetween(text, open, close, all, result);
+    return result;
+}
+
+void RemoveBetween(TextView text, TextView open, TextView close, bool all, Text& result)
+{
+    result.clear();
     std::int32_t i = FastPosEx(open, text, 1);
     std::int32_t j = FastPosEx(close, text, AddInt(i, 1));
-    if (i < 1 || j < 1) return Text(text);
+    if (i < 1 || j < 1) {
+        result.append(text);
+        return;
+    }
     const std::int32_t closeLen = Length(close);
     // After a cut the search resumes where the section began, which then
     // holds what followed the section: the same as searching the text given
     // from the section's end. So the kept pieces are copied out in one pass;
     // deleting each section in place would make a line of many sections
     // quadratic.
-    Text result;
     result.reserve(text.size());
     std::int32_t kept = 1; // the first position neither copied nor cut
     for (;;) {
@@ -106,7 +116,6 @@ Text RemoveBetween(TextView text, TextView open, TextView close, bool all)
         if (j == 0) break;
     }
     result.append(text.substr(static_cast<std::size_t>(kept - 1)));
-    return result;
 }
 
 void SplitToList(TextView text, LineList& list, char16_t separator)

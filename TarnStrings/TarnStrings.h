@@ -41,6 +41,9 @@ Text TextBetween(TextView text, TextView open, TextView close);
 /// Deletes the first (or, with all, every) section from an opener through the
 /// next closer; nesting is not tracked.
 Text RemoveBetween(TextView text, TextView open, TextView close, bool all);
+/// The same, written into result so that a caller can reuse its storage.
+/// text must not lie in result.
+void RemoveBetween(TextView text, TextView open, TextView close, bool all, Text& result);
 
 /// Refills list with the pieces of text between separators; "" gives no line.
 void SplitToList(TextView text, LineList& list, char16_t separator);

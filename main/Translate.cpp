@@ -478,6 +478,7 @@ void TranslateLines(const LineList& input, LineList& output)
     // prototype built in the same text, so a list that recycles storage
     // makes the batch allocate nothing line by line.
     Text line;
+    Text strippedCopy;
     Text proto;
     Scratch scratch;
     for (std::uint32_t i = 0; i <= last; ++i) {
@@ -499,9 +500,11 @@ void TranslateLines(const LineList& input, LineList& output)
             work = TrimView(work.substr(0, p - 1u));
         }
         // Most lines hold no brace; they need no stripped copy.
-        Text strippedCopy;
         TextView stripped = work;
-        if (FindUnit(work, u'{') != TextView::npos) stripped = strippedCopy = RemoveBetween(work, u"{"sv, u"}"sv, true);
+        if (FindUnit(work, u'{') != TextView::npos) {
+            RemoveBetween(work, u"{"sv, u"}"sv, true, strippedCopy);
+            stripped = strippedCopy;
+        }
         if (StartsWithLower(stripped, kProcedure) || StartsWithLower(stripped, kFunction)) {
             // The prototype goes out with its comment in one line, as
             // appending it and then writing it back with the comment would.
