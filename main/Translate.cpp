@@ -43,23 +43,21 @@ void TrimInPlace(Text& s)
     s.resize(t.size());
 }
 
-// Which of the units that begin a marker a side of a group holds. Cutting
-// text out never adds a unit, so a marker whose first unit is missing stays
-// missing however the side is cut.
+// Which of the units that mark a pattern a side of a group holds, each
+// pattern marked by a unit of its own. Cutting text out never adds a unit, so
+// a pattern whose unit is missing stays missing however the side is cut.
 enum MarkerUnit : unsigned {
     muV = 1,      // "var "
-    muA = 2,      // "array[", "array ["
-    muS = 4,      // "string"
-    muC = 8,      // "const"
-    muCaret = 16, // "^"
-    muOpen = 32,  // "["
-    muClose = 64, // "]of"
+    muS = 2,      // "string"
+    muC = 4,      // "const"
+    muCaret = 8,  // "^"
+    muOpen = 16,  // "[", "array[", "array ["
+    muClose = 32, // "]of"
 };
 
 constexpr std::array<std::uint8_t, 128> kMarkerUnits = [] {
     std::array<std::uint8_t, 128> units{};
     units[u'v'] = muV;
-    units[u'a'] = muA;
     units[u's'] = muS;
     units[u'c'] = muC;
     units[u'^'] = muCaret;
@@ -68,65 +66,70 @@ constexpr std::array<std::uint8_t, 128> kMarkerUnits = [] {
     return units;
 }();
 
-unsigned MarkerUnitOf(char16_t c)
+constexpr unsigned MarkerUnitOf(char16_t c)
 {
     return c < kMarkerUnits.size() ? kMarkerUnits[c] : 0u;
 }
 
-// Lower-cases s in place and gives the marker units it holds.
-unsigned LowerCaseFindingMarkers(Text& s)
+// The units each side is searched for: the name side for "var " and
+// "const", the type side for the rest, both for the two spellings.
+constexpr std::array<char16_t, 4> kNameMarkers = {u'v', u'c', u'[', u']'};
+constexpr std::array<char16_t, 5> kTypeMarkers = {u's', u'^', u'c', u'[', u']'};
+
+// Writes the lower-case form of side into out and gives which of the
+// markers it holds.
+template <std::size_t N>
+unsigned LowerCaseFindingMarkers(TextView side, Text& out, const std::array<char16_t, N>& markers)
 {
+    const std::size_t n = side.size();
+    out.resize(n);
+    char16_t* const to = out.data();
     unsigned seen = 0;
 #if defined(__SSE2__)
-    if (const std::size_t n = s.size(); n >= 8) {
+    if (n >= 8) {
         // Eight units at a time; the last block may overlap the one before,
         // which is harmless as folding twice folds once.
-        constexpr char16_t markers[] = {u'v', u'a', u's', u'c', u'^', u'[', u']'};
-        __m128i found[std::size(markers)];
+        std::array<__m128i, N> found;
         for (__m128i& f : found) f = _mm_setzero_si128();
         const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
         const __m128i upperLimit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
         const __m128i toLower = _mm_set1_epi16(32);
-        char16_t* const data = s.data();
         for (std::size_t i = 0;; i += 8) {
             if (i + 8 > n) i = n - 8;
-            auto* block = reinterpret_cast<__m128i*>(data + i);
-            __m128i units = _mm_loadu_si128(block);
+            __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(side.data() + i));
             const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, _mm_set1_epi16(u'A')), flip);
             units = _mm_add_epi16(units, _mm_and_si128(_mm_cmplt_epi16(offset, upperLimit), toLower));
-            _mm_storeu_si128(block, units);
-            for (std::size_t k = 0; k < std::size(markers); ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), units);
+            for (std::size_t k = 0; k < N; ++k)
                 found[k] =
                     _mm_or_si128(found[k], _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(markers[k]))));
             if (i + 8 == n) break;
         }
-        for (std::size_t k = 0; k < std::size(markers); ++k)
+        for (std::size_t k = 0; k < N; ++k)
             if (_mm_movemask_epi8(found[k]) != 0) seen |= MarkerUnitOf(markers[k]);
         return seen;
     }
 #endif
-    for (char16_t& c : s) {
-        c = LowerUnit(c);
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = LowerUnit(side[i]);
+        to[i] = c;
         seen |= MarkerUnitOf(c);
     }
     return seen;
 }
 
-// Pos, skipped where the pattern's first unit is not in the text at all.
-std::int32_t PosIn(unsigned seen, TextView pattern, TextView s)
+// Pos, skipped where the pattern's marking unit is not in the text at all.
+std::int32_t PosIn(unsigned seen, MarkerUnit marker, TextView pattern, TextView s)
 {
-    return (seen & MarkerUnitOf(pattern[0])) != 0 ? Pos(pattern, s) : 0;
+    return (seen & marker) != 0 ? Pos(pattern, s) : 0;
 }
 
 // The lower-case form of one side of a group with "array [" and "]of" spelled
 // the one way, written into out so that a reused record reuses its storage.
 // Gives the marker units the side holds.
-unsigned NormaliseInto(TextView side, Text& out)
+template <std::size_t N> unsigned NormaliseInto(TextView side, Text& out, const std::array<char16_t, N>& markers)
 {
-    // clear and append reuse the storage without assign's general replace.
-    out.clear();
-    out.append(side);
-    const unsigned seen = LowerCaseFindingMarkers(out);
+    const unsigned seen = LowerCaseFindingMarkers(side, out, markers);
     if ((seen & (muOpen | muClose)) != 0) {
         while (Pos(u"array ["sv, out) > 0) out = ReplaceAll(out, u"array ["sv, u"array["sv);
         while (Pos(u"]of"sv, out) > 0) out = ReplaceAll(out, u"]of"sv, u"] of"sv);
@@ -325,44 +328,44 @@ void ParseParameterGroup(TextView text, TPar& par)
     // Trimming first is the same as trimming after: neither case folding nor
     // the two spellings, which begin and end with non-blank units, touch a
     // blank at either end.
-    const unsigned inL = NormaliseInto(TrimView(left), l);
-    const unsigned inR = NormaliseInto(TrimView(right), r);
+    const unsigned inL = NormaliseInto(TrimView(left), l, kNameMarkers);
+    const unsigned inR = NormaliseInto(TrimView(right), r, kTypeMarkers);
     // Every cut below shortens its side; a side of the same length is still trimmed.
     const std::size_t trimmedL = l.size();
     const std::size_t trimmedR = r.size();
     par.IsVar = par.IsConst = par.IsPointer = par.IsArray = par.IsString = false;
     par.Dims.clear();
 
-    std::uint8_t p = StoreByte(PosIn(inL, u"var "sv, l));
+    std::uint8_t p = StoreByte(PosIn(inL, muV, u"var "sv, l));
     if (p > 0) {
         par.IsVar = true;
         Delete(l, p, 4);
     }
-    p = StoreByte(PosIn(inR, u"array["sv, r));
+    p = StoreByte(PosIn(inR, muOpen, u"array["sv, r));
     if (p > 0) {
         par.IsArray = true;
         par.IsVar = false;
         Delete(r, p, 5);
         if (CutBrackets(r, p, par.Dims)) r = ReplaceAll(r, u" of "sv, u""sv);
     }
-    p = StoreByte(PosIn(inR, u"string"sv, r));
+    p = StoreByte(PosIn(inR, muS, u"string"sv, r));
     if (p > 0) {
         par.IsString = true;
         par.IsVar = false;
-        p = StoreByte(PosIn(inR, u"["sv, r));
+        p = StoreByte(PosIn(inR, muOpen, u"["sv, r));
         if (p > 0) CutBrackets(r, p, par.Dims);
     }
-    std::uint8_t q = StoreByte(PosIn(inR, u"^"sv, r));
+    std::uint8_t q = StoreByte(PosIn(inR, muCaret, u"^"sv, r));
     if (q > 0) {
         par.IsPointer = true;
         Delete(r, q, 1);
     }
-    p = StoreByte(PosIn(inL, u"const"sv, l));
+    p = StoreByte(PosIn(inL, muC, u"const"sv, l));
     if (p > 0) {
         Delete(l, p, 5);
         par.IsConst = true;
     }
-    q = StoreByte(PosIn(inR, u"const"sv, r));
+    q = StoreByte(PosIn(inR, muC, u"const"sv, r));
     if (q > 0) {
         Delete(r, q, 5);
         par.IsConst = true;

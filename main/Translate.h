@@ -35,7 +35,8 @@ inline constexpr std::int32_t MaxBatchLines = 65536;
 /// The C name for a Pascal type name matched whole and ignoring case, or t unchanged.
 Text MapType(TextView t);
 
-/// Reads one parameter group ("var a, b: integer") into par, overwriting every field.
+/// Reads one parameter group ("var a, b: integer") into par, overwriting every
+/// field; text must not lie in par's own texts.
 /// RangeError when a marker lies at position 256 or later, or a bracketed type is too long.
 void ParseParameterGroup(TextView text, TPar& par);
 
