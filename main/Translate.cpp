@@ -89,7 +89,7 @@ unsigned LowerCaseFindingMarkers(TextView side, Text& out, const std::array<char
     if (n >= 8) {
         // Eight units at a time; the last block may overlap the one before,
         // which is harmless as folding twice folds once.
-        std::array<__m128i, N> found;
+        __m128i found[N];
         for (__m128i& f : found) f = _mm_setzero_si128();
         const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
         const __m128i upperLimit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
