@@ -272,11 +272,10 @@ private:
     char16_t* end_;
 };
 
-// One parameter of the prototype, named name, with par's type and markers,
-// after ", " unless it is the first.
-void PutParameter(Builder& out, bool first, const TPar& par, TextView name)
+// One parameter of the prototype, named name, with its group's C type and
+// markers, after ", " unless it is the first.
+void PutParameter(Builder& out, bool first, const TPar& par, TextView type, TextView name)
 {
-    const TextView type = MapTypeView(par.TypeName);
     out.Room(2 + 6 + type.size() + 2 + name.size());
     if (!first) out.Put(u", "sv);
     if (par.IsConst) out.Put(u"const "sv);
@@ -437,15 +436,17 @@ void Prototype(TextView line, Scratch& scratch, Builder& out)
 
     std::uint8_t count = 0;
     TPar& par = scratch.par;
-    auto put = [&](TextView name) {
-        IncByte(count);
-        PutParameter(out, count == 1, par, name);
-    };
     // The group index and the name index are 8 bits wide: checked before the
     // pieces are read, where a text is long enough to hold more than 256.
     CheckPieceCount(inner, u';');
     ForEachPiece(inner, u';', [&](TextView group) {
         ParseParameterGroup(TrimView(group), par);
+        // Every name of a group has the group's type.
+        const TextView type = MapTypeView(par.TypeName);
+        auto put = [&](TextView name) {
+            IncByte(count);
+            PutParameter(out, count == 1, par, type, name);
+        };
         // The names are trimmed, so a single one is put as it stands; an
         // empty one too, though it is no piece.
         if (par.Name.empty()) return put(par.Name);
