@@ -83,32 +83,11 @@ ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
     return {i, high == 0};
 }
 
-// The number of line breaks in bytes, a CRLF counting once. Counted in one
-// pass over the whole input, without stopping at each line.
-std::size_t CountByteBreaks(std::string_view bytes)
+// The line breaks of valid bytes, as FindInvalid counts them.
+std::size_t CountBreaks(std::string_view bytes, Encoding encoding)
 {
-    const char* const p = bytes.data();
-    const std::size_t n = bytes.size();
     std::size_t breaks = 0;
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; n - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        if ((lfs | crs) == 0) continue;
-        // A CR just before an LF is part of its break, also across two blocks.
-        unsigned lfAfter = lfs >> 1;
-        if (n - i > 16 && p[i + 16] == '\n') lfAfter |= 0x8000u;
-        // Lines are longer than a block, so a block holds few breaks.
-        for (unsigned m = lfs | (crs & ~lfAfter); m != 0; m &= m - 1) ++breaks;
-    }
-#endif
-    for (; i < n; ++i) {
-        if (p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'))) ++breaks;
-    }
+    FindInvalid(bytes, encoding, breaks);
     return breaks;
 }
 
@@ -119,22 +98,21 @@ std::size_t CountByteBreaks(std::string_view bytes)
 
 } // namespace
 
-InputLines::InputLines(std::string_view bytes, Encoding encoding) : bytes_(bytes), encoding_(encoding)
+InputLines::InputLines(std::string_view bytes, Encoding encoding)
+    : InputLines(bytes, encoding, CountBreaks(bytes, encoding))
+{
+}
+
+InputLines::InputLines(std::string_view bytes, Encoding encoding, std::size_t lineBreaks)
+    : bytes_(bytes), encoding_(encoding)
 {
     if (bytes_.empty()) return;
-    if (!IsUtf16(encoding_)) {
-        const Line first = LineAt(0);
-        firstBreakIsCrLf_ = first.next - first.end == 2;
-        // A final line without a break is a line too.
-        const char last = bytes_.back();
-        count_ = CountByteBreaks(bytes_) + (last != '\n' && last != '\r' ? 1 : 0);
-        return;
-    }
-    for (std::size_t start = 0; start < bytes_.size(); ++count_) {
-        const Line line = LineAt(start);
-        if (count_ == 0 && line.next - line.end == 4) firstBreakIsCrLf_ = true;
-        start = line.next;
-    }
+    const Line first = LineAt(0);
+    firstBreakIsCrLf_ = first.next - first.end == (IsUtf16(encoding_) ? 4 : 2);
+    // A final line without a break is a line too.
+    const std::size_t unit = IsUtf16(encoding_) ? 2 : 1;
+    const char16_t last = bytes_.size() >= unit ? UnitAt(bytes_, bytes_.size() - unit, encoding_) : u'\n';
+    count_ = lineBreaks + (last != u'\n' && last != u'\r' ? 1 : 0);
 }
 
 InputLines::Line InputLines::LineAt(std::size_t start) const

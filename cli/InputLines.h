@@ -18,6 +18,9 @@ class InputLines : public LineList {
 public:
     /// The bytes must stay valid, and valid in encoding, for the list's life.
     InputLines(std::string_view bytes, Encoding encoding);
+    /// The same, with the line breaks that FindInvalid counted in the bytes,
+    /// so that they are not read once more to count them.
+    InputLines(std::string_view bytes, Encoding encoding, std::size_t lineBreaks);
 
     std::int32_t Count() const override;
     Text Get(std::int32_t i) const override;

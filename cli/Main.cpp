@@ -138,12 +138,13 @@ int Run(const Options& o)
     const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
     bytes.remove_prefix(markLength);
     // Invalid input is refused before a single line is written.
-    if (const std::optional<std::size_t> bad = FindInvalid(bytes, encoding)) {
+    std::size_t lineBreaks = 0;
+    if (const std::optional<std::size_t> bad = FindInvalid(bytes, encoding, lineBreaks)) {
         Report(name, "invalid " + std::string(EncodingTitle(encoding)) + " at byte offset " +
                          std::to_string(markLength + *bad));
         return kTrouble;
     }
-    const InputLines lines(bytes, encoding);
+    const InputLines lines(bytes, encoding, lineBreaks);
 
     OutputFile file;
     const bool toStandardOutput = !o.output || *o.output == "-";

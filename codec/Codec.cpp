@@ -92,6 +92,19 @@ inline void Widen16(const Byte* p, char16_t* o)
 #endif
 }
 
+// Four ASCII bytes to code units.
+inline void Widen4(const Byte* p, char16_t* o)
+{
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+#ifdef __SSE2__
+    _mm_storel_epi64(static_cast<__m128i*>(static_cast<void*>(o)),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(w)), _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 4; ++k) o[k] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
+#endif
+}
+
 inline void Narrow16(const char16_t* p, char* o)
 {
 #ifdef __SSE2__
@@ -127,6 +140,74 @@ struct Counter {
     void Put(char16_t) {}
     void PutAscii16(const Byte*) {}
     void PutAscii8(const Byte*) {}
+};
+
+// The set bits of a 32-bit word, without a call where the processor has no
+// instruction for it.
+constexpr unsigned CountBits(std::uint32_t x)
+{
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return (x * 0x01010101u) >> 24;
+}
+
+// Counts line breaks while validating: every LF and CR, less each CR that an
+// LF follows, so that CRLF counts once. CR and LF are always units of their
+// own, never inside a longer sequence.
+struct BreakCounter {
+    std::size_t units = 0;
+    std::size_t crlfs = 0;
+    bool lastCr = false;
+
+    void Put(char16_t u)
+    {
+        const bool lf = u == u'\n';
+        const bool cr = u == u'\r';
+        units += static_cast<std::size_t>(lf || cr);
+        crlfs += static_cast<std::size_t>(lastCr && lf);
+        lastCr = cr;
+    }
+    // n ASCII bytes, n at most 16.
+    void PutAscii(const Byte* p, int n)
+    {
+        std::uint32_t lf = 0;
+        std::uint32_t cr = 0;
+#ifdef __SSE2__
+        const __m128i v =
+            n == 16 ? Load128(p) : _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(p)));
+        lf = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        cr = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        const std::uint32_t valid = (1u << n) - 1;
+        lf &= valid;
+        cr &= valid;
+#else
+        for (int k = 0; k < n; ++k) {
+            lf |= static_cast<std::uint32_t>(p[k] == '\n') << k;
+            cr |= static_cast<std::uint32_t>(p[k] == '\r') << k;
+        }
+#endif
+        if ((lf | cr) == 0) {
+            lastCr = false;
+            return;
+        }
+        units += CountBits(lf | cr);
+        crlfs += CountBits(((cr << 1) | static_cast<std::uint32_t>(lastCr)) & lf);
+        lastCr = ((cr >> (n - 1)) & 1u) != 0;
+    }
+    void PutAscii16(const Byte* p)
+    {
+        PutAscii(p, 16);
+    }
+    void PutAscii8(const Byte* p)
+    {
+        PutAscii(p, 8);
+    }
+
+    std::size_t Breaks() const
+    {
+        return units - crlfs;
+    }
 };
 
 struct Writer {
@@ -316,6 +397,14 @@ std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding
     return Offset(DecodeAs(bytes, encoding, counter));
 }
 
+std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding, std::size_t& lineBreaks)
+{
+    BreakCounter counter;
+    const std::optional<std::size_t> invalid = Offset(DecodeAs(bytes, encoding, counter));
+    lineBreaks = counter.Breaks();
+    return invalid;
+}
+
 std::optional<std::size_t> AppendDecoded(std::string_view bytes, Encoding encoding, Text& out)
 {
     // Sized for the worst case, one code unit a byte, then cut to what was written.
@@ -344,14 +433,17 @@ void AssignAscii(std::string_view ascii, Text& out)
     out.resize(n);
     const auto* p = reinterpret_cast<const Byte*>(ascii.data());
     char16_t* const o = out.data();
-    std::size_t i = 0;
-    for (; n - i >= 16; i += 16) Widen16(p + i, o + i);
-    // The tail as the last sixteen, rewriting a few units rather than looping.
-    if (i < n && n >= 16) {
+    // A tail is taken as the last sixteen or four, rewriting a few units
+    // rather than looping: lines are short, and their lengths vary.
+    if (n >= 16) {
+        for (std::size_t i = 0; n - i > 16; i += 16) Widen16(p + i, o + i);
         Widen16(p + n - 16, o + n - 16);
-        return;
+    } else if (n >= 4) {
+        for (std::size_t i = 0; n - i > 4; i += 4) Widen4(p + i, o + i);
+        Widen4(p + n - 4, o + n - 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) o[i] = p[i];
     }
-    for (; i < n; ++i) o[i] = p[i];
 }
 
 char* WriteUtf8(TextView text, char* out)

@@ -52,6 +52,9 @@ Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding = std::n
 /// taken as text (a byte-order mark is not looked for); nullopt when all are
 /// valid. Validates as Decode does, without building the text.
 std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding);
+/// FindInvalid that also counts the line breaks of valid bytes in the same
+/// pass: CR, LF, and CRLF as one.
+std::optional<std::size_t> FindInvalid(std::string_view bytes, Encoding encoding, std::size_t& lineBreaks);
 
 /// Appends the text of bytes to out, every byte taken as text (a byte-order
 /// mark is not looked for). On invalid bytes out is left as it was and the
