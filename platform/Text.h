@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,55 @@ constexpr bool IsBlankUnit(char16_t c)
     return c <= u' ';
 }
 
-/// The view without its leading and trailing blank code units.
+#if defined(__SSE2__)
+// Bit pairs set for the blank units among eight: those that do not exceed
+// U+0020 once it is taken off, with saturation.
+inline unsigned BlankMask(const char16_t* p)
+{
+    __m128i units;
+    // Inlined into a trim of a short literal, the load draws a bounds warning
+    // for a branch that never runs there: callers pass eight units or more.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+    std::memcpy(&units, p, sizeof units);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    const __m128i above = _mm_subs_epu16(units, _mm_set1_epi16(u' '));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())));
+}
+#endif
+
+/// The view without its leading and trailing blank code units. Lines are
+/// indented by a varying number of blanks, so they are counted eight at a
+/// time where there are eight.
 inline TextView TrimLeftView(TextView s)
 {
     std::size_t b = 0;
+#if defined(__SSE2__)
+    if (s.size() >= 8) {
+        for (; b + 8 <= s.size(); b += 8) {
+            const unsigned blank = BlankMask(s.data() + b);
+            if (blank != 0xFFFF) return s.substr(b + static_cast<unsigned>(__builtin_ctz(~blank)) / 2);
+        }
+    }
+#endif
     while (b < s.size() && IsBlankUnit(s[b])) ++b;
     return s.substr(b);
 }
 inline TextView TrimRightView(TextView s)
 {
     std::size_t e = s.size();
+#if defined(__SSE2__)
+    if (s.size() >= 8) {
+        for (; e >= 8; e -= 8) {
+            const unsigned blank = BlankMask(s.data() + e - 8);
+            if (blank != 0xFFFF) return s.substr(0, e - static_cast<unsigned>(__builtin_clz(~blank << 16)) / 2);
+        }
+    }
+#endif
     while (e > 0 && IsBlankUnit(s[e - 1])) --e;
     return s.substr(0, e);
 }

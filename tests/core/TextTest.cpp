@@ -15,6 +15,29 @@ TEST(TextOps, TrimRemovesControlUnitsButNotNoBreakSpace)
     EXPECT_EQ(TrimRight(u"  a  "), u"  a");
 }
 
+TEST(TextOps, TrimAgreesWithPlainTrimAtEveryLength)
+{
+    // Blanks are counted eight at a time, so runs of every length on either
+    // side of the text, across and within those blocks, count; U+0021 and
+    // units above U+7FFF are what a signed or unsaturated compare would miss.
+    const auto plain = [](TextView s) {
+        const std::size_t b = s.find_first_not_of(u" \t\x01\x20");
+        if (b == TextView::npos) return TextView();
+        return s.substr(b, s.find_last_not_of(u" \t\x01\x20") - b + 1);
+    };
+    for (const char16_t middle : {u'!', u'\u00a0', u'\uffff', u'\x8000'})
+        for (std::size_t left = 0; left <= 20; ++left)
+            for (std::size_t inner = 0; inner <= 3; ++inner)
+                for (std::size_t right = 0; right <= 20; ++right) {
+                    Text s(left, u' ');
+                    s += Text(inner, middle);
+                    s += Text(right, left % 2 == 0 ? u'\t' : u'\x01');
+                    EXPECT_EQ(TrimView(s), plain(s)) << left << " " << inner << " " << right;
+                    EXPECT_EQ(TrimLeftView(s), s.substr(inner == 0 ? s.size() : left)) << left << " " << inner;
+                    EXPECT_EQ(TrimRightView(s), TextView(s).substr(0, inner == 0 ? 0 : left + inner)) << inner;
+                }
+}
+
 TEST(TextOps, LowerCaseFoldsOnlyAsciiLetters)
 {
     EXPECT_EQ(LowerCase(u"AZaz@[\u00c4\u0130"), u"azaz@[\u00c4\u0130");
