@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "TarnStrings/TarnStrings.h"
 #include "platform/Checked.h"
@@ -31,16 +32,6 @@ bool MayBeginHeader(TextView s)
     if (s.empty()) return false;
     const char16_t first = LowerUnit(s[0]);
     return first == u'{' || first == kProcedure[0] || first == kFunction[0];
-}
-
-void TrimInPlace(Text& s)
-{
-    const TextView t = TrimView(s);
-    if (t.size() == s.size()) return;
-    const auto start = static_cast<std::size_t>(t.data() - s.data());
-    // Shift and shorten in place: the text only ever shrinks here.
-    if (start > 0) Text::traits_type::move(s.data(), s.data() + start, t.size());
-    s.resize(t.size());
 }
 
 // Which of the units that mark a pattern a side of a group holds, each
@@ -76,14 +67,12 @@ constexpr unsigned MarkerUnitOf(char16_t c)
 constexpr std::array<char16_t, 4> kNameMarkers = {u'v', u'c', u'[', u']'};
 constexpr std::array<char16_t, 5> kTypeMarkers = {u's', u'^', u'c', u'[', u']'};
 
-// Writes the lower-case form of side into out and gives which of the
-// markers it holds.
+// Writes the lower-case form of side to `to` and gives which of the markers
+// it holds.
 template <std::size_t N>
-unsigned LowerCaseFindingMarkers(TextView side, Text& out, const std::array<char16_t, N>& markers)
+unsigned LowerCaseFindingMarkers(TextView side, char16_t* to, const std::array<char16_t, N>& markers)
 {
     const std::size_t n = side.size();
-    out.resize(n);
-    char16_t* const to = out.data();
     unsigned seen = 0;
 #if defined(__SSE2__)
     if (n >= 8) {
@@ -124,37 +113,100 @@ std::int32_t PosIn(unsigned seen, MarkerUnit marker, TextView pattern, TextView 
     return (seen & marker) != 0 ? Pos(pattern, s) : 0;
 }
 
-// The lower-case form of one side of a group with "array [" and "]of" spelled
-// the one way, written into out so that a reused record reuses its storage.
-// Gives the marker units the side holds.
-template <std::size_t N> unsigned NormaliseInto(TextView side, Text& out, const std::array<char16_t, N>& markers)
-{
-    const unsigned seen = LowerCaseFindingMarkers(side, out, markers);
-    if ((seen & (muOpen | muClose)) != 0) {
-        while (Pos(u"array ["sv, out) > 0) out = ReplaceAll(out, u"array ["sv, u"array["sv);
-        while (Pos(u"]of"sv, out) > 0) out = ReplaceAll(out, u"]of"sv, u"] of"sv);
+// One side of a parameter group as it is read and cut: its units in a buffer
+// kept from group to group, so that no cut allocates or goes through a
+// string's general edits. A cut at the front moves where the side begins
+// rather than the units after it.
+class Side {
+public:
+    // Makes the side the lower-case form of text with "array [" and "]of"
+    // spelled the one way, and gives the marker units it holds.
+    template <std::size_t N> unsigned Normalise(TextView text, const std::array<char16_t, N>& markers)
+    {
+        Reserve(text.size());
+        begin_ = storage_.get();
+        size_ = text.size();
+        const unsigned seen = LowerCaseFindingMarkers(text, begin_, markers);
+        if ((seen & (muOpen | muClose)) != 0) {
+            while (Pos(u"array ["sv, View()) > 0) Replace(u"array ["sv, u"array["sv);
+            while (Pos(u"]of"sv, View()) > 0) Replace(u"]of"sv, u"] of"sv);
+        }
+        return seen;
     }
-    return seen;
-}
 
-// The closing-bracket scan: from the end of r leftwards to the last "]",
-// stopping at position 1. The scan index is 8 bits wide.
-std::uint8_t ScanCloseBracket(const Text& r)
-{
-    std::uint8_t j = StoreByte(Length(r));
-    while (j > 1 && r[j - 1u] != u']') --j;
-    return j;
-}
+    TextView View() const { return {begin_, size_}; }
 
-// Cuts the bracketed text p..j out of r into dims when the scan ends on "]".
-bool CutBrackets(Text& r, std::uint8_t p, Text& dims)
-{
-    const std::uint8_t j = ScanCloseBracket(r);
-    if (j < 1 || r[j - 1u] != u']') return false;
-    dims = CopyRange(r, p, j);
-    if (j >= p) Delete(r, p, j - p + 1);
-    return true;
-}
+    // Delete n at p, clamped as the text operation clamps it.
+    void Delete(std::int32_t p, std::int32_t n)
+    {
+        if (p < 1 || static_cast<std::size_t>(p) > size_ || n <= 0) return;
+        const auto at = static_cast<std::size_t>(p - 1);
+        const std::size_t count = std::min(static_cast<std::size_t>(n), size_ - at);
+        // Whichever of the two ends is shorter moves.
+        if (at < size_ - at - count) {
+            Text::traits_type::move(begin_ + count, begin_, at);
+            begin_ += count;
+        } else {
+            Text::traits_type::move(begin_ + at, begin_ + at + count, size_ - at - count);
+        }
+        size_ -= count;
+    }
+
+    // Every from replaced with to, as the text operation does it.
+    void Replace(TextView from, TextView to)
+    {
+        const Text replaced = ReplaceAll(View(), from, to);
+        Reserve(replaced.size());
+        begin_ = storage_.get();
+        size_ = replaced.size();
+        Text::traits_type::copy(begin_, replaced.data(), size_);
+    }
+
+    // The closing-bracket scan: from the end leftwards to the last "]",
+    // stopping at position 1. The scan index is 8 bits wide. When it ends on
+    // "]", cuts the bracketed text p..j out into dims.
+    bool CutBrackets(std::uint8_t p, Text& dims)
+    {
+        std::uint8_t j = StoreByte(Length(View()));
+        while (j > 1 && begin_[j - 1u] != u']') --j;
+        if (j < 1 || begin_[j - 1u] != u']') return false;
+        dims.assign(j >= p ? View().substr(p - 1u, j - p + 1u) : TextView());
+        if (j >= p) Delete(p, j - p + 1);
+        return true;
+    }
+
+private:
+    void Reserve(std::size_t n)
+    {
+        // "]of" to "] of" is the one spelling that grows: a unit for every three.
+        const std::size_t needed = n + n / 3 + 1;
+        if (needed <= capacity_) return;
+        capacity_ = std::max(needed, 2 * capacity_);
+        storage_ = std::make_unique<char16_t[]>(capacity_);
+    }
+
+    std::unique_ptr<char16_t[]> storage_;
+    std::size_t capacity_ = 0;
+    char16_t* begin_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// A parameter group as read: the fields of TPar, the texts as views into the
+// sides that hold them.
+struct Group {
+    Side name;
+    Side type;
+    Text dims;
+    bool isVar = false;
+    bool isConst = false;
+    bool isPointer = false;
+    bool isArray = false;
+    bool isString = false;
+
+    TextView Name() const { return TrimView(name.View()); }
+    TextView TypeName() const { return TrimView(type.View()); }
+    bool Starred() const { return isVar || isPointer || isArray || isString; }
+};
 
 // Every name in the type table is lower-case letters, so a unit matches a
 // name's unit ignoring case exactly when the unit with bit 0x20 set equals it.
@@ -274,14 +326,14 @@ private:
 
 // One parameter of the prototype, named name, with its group's C type and
 // markers, after ", " unless it is the first.
-void PutParameter(Builder& out, bool first, const TPar& par, TextView type, TextView name)
+void PutParameter(Builder& out, bool first, const Group& group, TextView type, TextView name)
 {
     out.Room(2 + 6 + type.size() + 2 + name.size());
     if (!first) out.Put(u", "sv);
-    if (par.IsConst) out.Put(u"const "sv);
+    if (group.isConst) out.Put(u"const "sv);
     out.Put(type);
     out.Put(u' ');
-    if (par.IsVar || par.IsPointer || par.IsArray || par.IsString) out.Put(u'*');
+    if (group.Starred()) out.Put(u'*');
     out.Put(name);
 }
 
@@ -315,62 +367,76 @@ Text MapType(TextView t)
     return Text(MapTypeView(t));
 }
 
-void ParseParameterGroup(TextView text, TPar& par)
+namespace {
+
+// Reads one parameter group into group, as ParseParameterGroup reads it into
+// a record.
+void ReadGroup(TextView text, Group& group)
 {
     // Lower-casing and the two spellings never make or take a ":", so each
-    // side of the first one is normalised on its own, into the record's texts.
+    // side of the first one is normalised on its own. Trimming first is the
+    // same as trimming after: neither case folding nor the two spellings,
+    // which begin and end with non-blank units, touch a blank at either end.
     const std::size_t colon = FindUnit(text, u':');
     const TextView left = colon == TextView::npos ? TextView() : text.substr(0, colon);
     const TextView right = colon == TextView::npos ? TextView() : text.substr(colon + 1);
-    Text& l = par.Name;
-    Text& r = par.TypeName;
-    // Trimming first is the same as trimming after: neither case folding nor
-    // the two spellings, which begin and end with non-blank units, touch a
-    // blank at either end.
-    const unsigned inL = NormaliseInto(TrimView(left), l, kNameMarkers);
-    const unsigned inR = NormaliseInto(TrimView(right), r, kTypeMarkers);
-    // Every cut below shortens its side; a side of the same length is still trimmed.
-    const std::size_t trimmedL = l.size();
-    const std::size_t trimmedR = r.size();
-    par.IsVar = par.IsConst = par.IsPointer = par.IsArray = par.IsString = false;
-    par.Dims.clear();
+    Side& l = group.name;
+    Side& r = group.type;
+    const unsigned inL = l.Normalise(TrimView(left), kNameMarkers);
+    const unsigned inR = r.Normalise(TrimView(right), kTypeMarkers);
+    group.isVar = group.isConst = group.isPointer = group.isArray = group.isString = false;
+    group.dims.clear();
 
-    std::uint8_t p = StoreByte(PosIn(inL, muV, u"var "sv, l));
+    std::uint8_t p = StoreByte(PosIn(inL, muV, u"var "sv, l.View()));
     if (p > 0) {
-        par.IsVar = true;
-        Delete(l, p, 4);
+        group.isVar = true;
+        l.Delete(p, 4);
     }
-    p = StoreByte(PosIn(inR, muOpen, u"array["sv, r));
+    p = StoreByte(PosIn(inR, muOpen, u"array["sv, r.View()));
     if (p > 0) {
-        par.IsArray = true;
-        par.IsVar = false;
-        Delete(r, p, 5);
-        if (CutBrackets(r, p, par.Dims)) r = ReplaceAll(r, u" of "sv, u""sv);
+        group.isArray = true;
+        group.isVar = false;
+        r.Delete(p, 5);
+        if (r.CutBrackets(p, group.dims)) r.Replace(u" of "sv, u""sv);
     }
-    p = StoreByte(PosIn(inR, muS, u"string"sv, r));
+    p = StoreByte(PosIn(inR, muS, u"string"sv, r.View()));
     if (p > 0) {
-        par.IsString = true;
-        par.IsVar = false;
-        p = StoreByte(PosIn(inR, muOpen, u"["sv, r));
-        if (p > 0) CutBrackets(r, p, par.Dims);
+        group.isString = true;
+        group.isVar = false;
+        p = StoreByte(PosIn(inR, muOpen, u"["sv, r.View()));
+        if (p > 0) r.CutBrackets(p, group.dims);
     }
-    std::uint8_t q = StoreByte(PosIn(inR, muCaret, u"^"sv, r));
+    std::uint8_t q = StoreByte(PosIn(inR, muCaret, u"^"sv, r.View()));
     if (q > 0) {
-        par.IsPointer = true;
-        Delete(r, q, 1);
+        group.isPointer = true;
+        r.Delete(q, 1);
     }
-    p = StoreByte(PosIn(inL, muC, u"const"sv, l));
+    p = StoreByte(PosIn(inL, muC, u"const"sv, l.View()));
     if (p > 0) {
-        Delete(l, p, 5);
-        par.IsConst = true;
+        l.Delete(p, 5);
+        group.isConst = true;
     }
-    q = StoreByte(PosIn(inR, muC, u"const"sv, r));
+    q = StoreByte(PosIn(inR, muC, u"const"sv, r.View()));
     if (q > 0) {
-        Delete(r, q, 5);
-        par.IsConst = true;
+        r.Delete(q, 5);
+        group.isConst = true;
     }
-    if (l.size() != trimmedL) TrimInPlace(l);
-    if (r.size() != trimmedR) TrimInPlace(r);
+}
+
+} // namespace
+
+void ParseParameterGroup(TextView text, TPar& par)
+{
+    Group group;
+    ReadGroup(text, group);
+    par.Name.assign(group.Name());
+    par.TypeName.assign(group.TypeName());
+    par.IsVar = group.isVar;
+    par.IsConst = group.isConst;
+    par.IsPointer = group.isPointer;
+    par.IsArray = group.isArray;
+    par.IsString = group.isString;
+    par.Dims = std::move(group.dims);
 }
 
 namespace {
@@ -378,7 +444,7 @@ namespace {
 // The working texts of a header, kept from header to header so that a batch
 // reuses their storage.
 struct Scratch {
-    TPar par;
+    Group group;
     Text cut;
     Text result;
 };
@@ -435,23 +501,24 @@ void Prototype(TextView line, Scratch& scratch, Builder& out)
     out.Put(u'(');
 
     std::uint8_t count = 0;
-    TPar& par = scratch.par;
+    Group& group = scratch.group;
     // The group index and the name index are 8 bits wide: checked before the
     // pieces are read, where a text is long enough to hold more than 256.
     CheckPieceCount(inner, u';');
-    ForEachPiece(inner, u';', [&](TextView group) {
-        ParseParameterGroup(TrimView(group), par);
+    ForEachPiece(inner, u';', [&](TextView text) {
+        ReadGroup(TrimView(text), group);
         // Every name of a group has the group's type.
-        const TextView type = MapTypeView(par.TypeName);
+        const TextView type = MapTypeView(group.TypeName());
         auto put = [&](TextView name) {
             IncByte(count);
-            PutParameter(out, count == 1, par, type, name);
+            PutParameter(out, count == 1, group, type, name);
         };
         // The names are trimmed, so a single one is put as it stands; an
         // empty one too, though it is no piece.
-        if (par.Name.empty()) return put(par.Name);
-        CheckPieceCount(par.Name, u',');
-        ForEachPiece(par.Name, u',', [&](TextView name) { put(TrimView(name)); });
+        const TextView names = group.Name();
+        if (names.empty()) return put(names);
+        CheckPieceCount(names, u',');
+        ForEachPiece(names, u',', [&](TextView name) { put(TrimView(name)); });
     });
     StoreByte(colon); // the colon's position is kept in 8 bits too, checked once the parameters are read
 

@@ -46,11 +46,12 @@ inline unsigned BlankMask(const char16_t* p)
 }
 #endif
 
-/// The view without its leading and trailing blank code units. Lines are
-/// indented by a varying number of blanks, so they are counted eight at a
-/// time where there are eight.
+/// The view without its leading and trailing blank code units. Most texts
+/// have none; lines are indented by a varying number, so blanks are counted
+/// eight at a time where there are eight.
 inline TextView TrimLeftView(TextView s)
 {
+    if (s.empty() || !IsBlankUnit(s.front())) return s;
     std::size_t b = 0;
 #if defined(__SSE2__)
     if (s.size() >= 8) {
@@ -65,6 +66,7 @@ inline TextView TrimLeftView(TextView s)
 }
 inline TextView TrimRightView(TextView s)
 {
+    if (s.empty() || !IsBlankUnit(s.back())) return s;
     std::size_t e = s.size();
 #if defined(__SSE2__)
     if (s.size() >= 8) {
