@@ -237,11 +237,14 @@ struct TypeKey {
     std::uint64_t tail;
 };
 
-constexpr std::array<TypeKey, PascalTypeNames.size()> kTypeKeys = [] {
-    std::array<TypeKey, PascalTypeNames.size()> keys{};
-    for (std::size_t row = 0; row < PascalTypeNames.size(); ++row) {
+using TypeKeys = std::array<TypeKey, std::tuple_size_v<decltype(PascalTypeNames)>>;
+
+constexpr TypeKeys kTypeKeys = [] {
+    TypeKeys keys{};
+    // "!=": cppcheck reads a "<" here as the start of a template's arguments.
+    for (std::size_t row = 0; row != keys.size(); ++row) {
         const TextView name = PascalTypeNames[row];
-        keys[row] = {name.size(), PackFour(name, 0), PackFour(name, name.size() - 4)};
+        keys[row] = TypeKey{name.size(), PackFour(name, 0), PackFour(name, name.size() - 4)};
     }
     return keys;
 }();
