@@ -1,5 +1,6 @@
 #include "cli/InputLines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,43 @@ ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
     return {i, high == 0};
 }
 
+// Reads the line of UTF-8 or Windows-1252 bytes that begins at start into s,
+// when it is ASCII and shorter than a few hundred bytes, as most source lines
+// are: its end is found and its bytes widened in the same pass, through a
+// buffer on the stack. Gives where the line ends, or npos, leaving s as it
+// was, for any other line, which takes the general path.
+std::size_t ReadShortAscii(std::string_view bytes, std::size_t start, Text& s)
+{
+#ifdef __SSE2__
+    constexpr std::size_t kShort = 256;
+    char16_t units[kShort];
+    const char* const p = bytes.data() + start;
+    const std::size_t n = std::min(bytes.size() - start, kShort);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (std::size_t i = 0; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+        const auto breaks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (breaks != 0) {
+            const auto k = static_cast<unsigned>(std::countr_zero(breaks));
+            if ((nonAscii & ((1u << k) - 1)) != 0) break;
+            s.assign(units, i + k);
+            return start + i + k;
+        }
+        if (nonAscii != 0) break;
+    }
+#else
+    (void)bytes;
+    (void)start;
+    (void)s;
+#endif
+    return std::string_view::npos;
+}
+
 // The line breaks of valid bytes, as FindInvalid counts them.
 std::size_t CountBreaks(std::string_view bytes, Encoding encoding)
 {
@@ -128,10 +166,15 @@ InputLines::Line InputLines::LineAt(std::size_t start) const
         return {start, n, n, false};
     }
     const ByteBreak found = FindByteBreak(bytes_, start);
-    const std::size_t i = found.at;
-    if (i == n) return {start, n, n, found.ascii};
-    const bool crlf = bytes_[i] == '\r' && i + 1 < n && bytes_[i + 1] == '\n';
-    return {start, i, i + (crlf ? 2 : 1), found.ascii};
+    return {start, found.at, AfterByteBreak(found.at), found.ascii};
+}
+
+std::size_t InputLines::AfterByteBreak(std::size_t at) const
+{
+    const std::size_t n = bytes_.size();
+    if (at == n) return n;
+    const bool crlf = bytes_[at] == '\r' && at + 1 < n && bytes_[at + 1] == '\n';
+    return at + (crlf ? 2 : 1);
 }
 
 std::int32_t InputLines::Count() const
@@ -147,24 +190,74 @@ Text InputLines::Get(std::int32_t i) const
     return text;
 }
 
-void InputLines::GetInto(std::int32_t i, Text& s) const
+std::size_t InputLines::IndexOf(std::int32_t i) const
 {
     if (i < 0 || static_cast<std::size_t>(i) >= count_) throw RangeError();
-    const auto index = static_cast<std::size_t>(i);
+    return static_cast<std::size_t>(i);
+}
+
+std::size_t InputLines::StartOf(std::size_t index) const
+{
     if (index < cursorIndex_) {
         cursorIndex_ = 0;
         cursorStart_ = 0;
     }
-    Line line = LineAt(cursorStart_);
-    for (; cursorIndex_ < index; ++cursorIndex_) line = LineAt(line.next);
-    cursorIndex_ = index + 1;
-    cursorStart_ = line.next;
+    for (; cursorIndex_ < index; ++cursorIndex_) cursorStart_ = LineAt(cursorStart_).next;
+    return cursorStart_;
+}
 
+const InputLines::Line& InputLines::Locate(std::size_t index) const
+{
+    if (index != locatedIndex_) {
+        located_ = LineAt(StartOf(index));
+        locatedIndex_ = index;
+        cursorIndex_ = index + 1;
+        cursorStart_ = located_.next;
+    }
+    return located_;
+}
+
+void InputLines::GetInto(std::int32_t i, Text& s) const
+{
+    const std::size_t index = IndexOf(i);
+    if (index != locatedIndex_ && !IsUtf16(encoding_)) {
+        const std::size_t start = StartOf(index);
+        const std::size_t end = ReadShortAscii(bytes_, start, s);
+        if (end != std::string_view::npos) {
+            cursorIndex_ = index + 1;
+            cursorStart_ = AfterByteBreak(end);
+            return;
+        }
+    }
+    const Line& line = Locate(index);
     const std::string_view bytes = bytes_.substr(line.start, line.end - line.start);
     // ASCII is the same in UTF-8 and Windows-1252: each byte is its code unit.
     if (line.ascii) return AssignAscii(bytes, s);
     s.clear();
     AppendDecoded(bytes, encoding_, s);
+}
+
+std::optional<LineLead> InputLines::Lead(std::int32_t i) const
+{
+    const std::size_t index = IndexOf(i);
+    if (IsUtf16(encoding_)) return std::nullopt;
+    const Line& line = Locate(index);
+    // Bytes up to 0x20 are the units up to U+0020 in both byte encodings, and
+    // a line has at most one unit a byte.
+    std::size_t k = line.start;
+    while (k < line.end && static_cast<unsigned char>(bytes_[k]) <= 0x20) ++k;
+    const char16_t first = k == line.end ? 0 : static_cast<unsigned char>(bytes_[k]);
+    // Past ASCII the first unit is not the first byte; the line is read instead.
+    if (first >= 0x80) return std::nullopt;
+    return LineLead{first, line.end - line.start};
+}
+
+std::optional<std::string_view> InputLines::Utf8Of(std::int32_t i) const
+{
+    const Line& line = Locate(IndexOf(i));
+    if (encoding_ == Encoding::Utf8 || (encoding_ == Encoding::Windows1252 && line.ascii))
+        return bytes_.substr(line.start, line.end - line.start);
+    return std::nullopt;
 }
 
 void InputLines::Put(std::int32_t, Text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "codec/Codec.h"
@@ -25,6 +26,9 @@ public:
     std::int32_t Count() const override;
     Text Get(std::int32_t i) const override;
     void GetInto(std::int32_t i, Text& s) const override;
+    /// The lead of a UTF-8 or Windows-1252 line whose first unit above U+0020
+    /// is ASCII, or that has none; its bound is its number of bytes.
+    std::optional<LineLead> Lead(std::int32_t i) const override;
     void Put(std::int32_t i, Text s) override;
     void Add(Text s) override;
     void Delete(std::int32_t i) override;
@@ -35,6 +39,10 @@ public:
     std::size_t Size() const { return count_; }
     /// Whether the first line break is CRLF.
     bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
+    /// Line i's bytes, where they are already its UTF-8: every line of UTF-8
+    /// input, and the ASCII lines of Windows-1252. The view is into the bytes
+    /// the list was made with.
+    std::optional<std::string_view> Utf8Of(std::int32_t i) const;
 
 private:
     /// A line's bytes without its break, where the next line begins, and
@@ -47,6 +55,14 @@ private:
     };
 
     Line LineAt(std::size_t start) const;
+    /// Checks a line's index.
+    std::size_t IndexOf(std::int32_t i) const;
+    /// Moves the cursor to line index; gives where that line begins.
+    std::size_t StartOf(std::size_t index) const;
+    /// Line index, found once for its lead, its bytes and its text alike.
+    const Line& Locate(std::size_t index) const;
+    /// Where the next line begins after a break at byte offset at (UTF-8 or Windows-1252).
+    std::size_t AfterByteBreak(std::size_t at) const;
 
     std::string_view bytes_;
     Encoding encoding_;
@@ -55,6 +71,8 @@ private:
     // Where the last read stopped, so that the next line in order is found at once.
     mutable std::size_t cursorIndex_ = 0;
     mutable std::size_t cursorStart_ = 0;
+    mutable std::size_t locatedIndex_ = static_cast<std::size_t>(-1);
+    mutable Line located_{};
 };
 
 } // namespace quillmark::cli

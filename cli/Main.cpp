@@ -160,6 +160,7 @@ int Run(const Options& o)
             if (!file.Write(block, why)) throw WriteFailed{why};
         },
         lines.FirstBreakIsCrLf() ? "\r\n" : "\n");
+    output.CopyBytesFrom(lines);
 
     // The core's two errors end the batch. Like the window, keep the lines
     // before the failing one, on standard output; a named file is replaced

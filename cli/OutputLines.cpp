@@ -1,7 +1,9 @@
 #include "cli/OutputLines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -85,6 +87,37 @@ void OutputLines::AddRecycling(Text& s)
     if (encoded_ < count_) EncodeLast();
     last_.swap(s);
     ++count_;
+}
+
+void OutputLines::AddLineOf(const LineList& from, std::int32_t i)
+{
+    const std::optional<std::string_view> bytes =
+        &from == bytesSource_ ? bytesSource_->Utf8Of(i) : std::optional<std::string_view>();
+    if (!bytes) return LineList::AddLineOf(from, i);
+    if (count_ == std::numeric_limits<std::int32_t>::max()) throw RangeError();
+    if (encoded_ < count_) EncodeLast();
+    PutBytes(*bytes);
+    ++count_;
+    encoded_ = count_;
+}
+
+void OutputLines::PutBytes(std::string_view bytes)
+{
+    // A line as long as a block goes to the sink on its own, uncopied.
+    if (bytes.size() >= kBlockSize) {
+        if (used_ > 0) Send();
+        sent_ = true;
+        sink_(bytes);
+        bytes = {};
+    }
+    const std::size_t n = bytes.size() + lineBreak_.size();
+    if (block_.size() - used_ < n) block_.resize(used_ + n);
+    char* o = block_.data() + used_;
+    if (!bytes.empty()) std::memcpy(o, bytes.data(), bytes.size());
+    o += bytes.size();
+    for (const char c : lineBreak_) *o++ = c;
+    used_ += n;
+    if (used_ >= kBlockSize) Send();
 }
 
 void OutputLines::Delete(std::int32_t)

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/InputLines.h"
 #include "platform/LineList.h"
 
 namespace quillmark::cli {
@@ -11,9 +12,10 @@ namespace quillmark::cli {
 /// The batch's output, passed on as it is made: every line but the last is
 /// encoded in UTF-8, followed by the line break, and handed to the sink in
 /// large blocks, so that the output costs one block of memory however long it
-/// is. Only the last line can be read back or replaced, which is all the batch
-/// does with its output; the other operations throw std::logic_error once a
-/// line has gone to the sink.
+/// is. Only the last line can be read back or replaced, which is more than the
+/// batch does with its output, and not once it was copied from input lines;
+/// the other operations throw std::logic_error once a line has gone to the
+/// sink.
 class OutputLines : public LineList {
 public:
     /// Takes the next block of bytes; throws to stop the batch.
@@ -27,6 +29,12 @@ public:
     void Add(Text s) override;
     /// Hands back the storage of a line already encoded.
     void AddRecycling(Text& s) override;
+    /// Lets AddLineOf copy the lines of input as their bytes; input must
+    /// outlive the list.
+    void CopyBytesFrom(const InputLines& input) { bytesSource_ = &input; }
+    /// A line of the input named to CopyBytesFrom whose bytes are its UTF-8
+    /// goes to the block as they stand; any other line is added as Add adds it.
+    void AddLineOf(const LineList& from, std::int32_t i) override;
     void Delete(std::int32_t i) override;
     void Exchange(std::int32_t i, std::int32_t j) override;
     void Clear() override;
@@ -38,6 +46,8 @@ private:
     /// Checks that i is the last line and that it is still held.
     void CheckLast(std::int32_t i) const;
     void EncodeLast();
+    /// Puts bytes that are a line's UTF-8, and the line break, after the block's lines.
+    void PutBytes(std::string_view bytes);
     /// Hands the bytes in the block to the sink.
     void Send();
 
@@ -52,6 +62,7 @@ private:
     // held, count_ once Flush has encoded it too.
     std::int32_t encoded_ = 0;
     bool sent_ = false;
+    const InputLines* bytesSource_ = nullptr;
 };
 
 } // namespace quillmark::cli

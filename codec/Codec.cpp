@@ -60,6 +60,18 @@ inline bool SixteenAscii(const Byte* p)
 #endif
 }
 
+inline bool SixtyFourAscii(const Byte* p)
+{
+#ifdef __SSE2__
+    const __m128i any = _mm_or_si128(_mm_or_si128(Load128(p), Load128(p + 16)), _mm_or_si128(Load128(p + 32), Load128(p + 48)));
+    return _mm_movemask_epi8(any) == 0;
+#else
+    return ((Load64(p) | Load64(p + 8) | Load64(p + 16) | Load64(p + 24) | Load64(p + 32) | Load64(p + 40) |
+             Load64(p + 48) | Load64(p + 56)) &
+            0x8080808080808080u) == 0;
+#endif
+}
+
 inline bool EightAscii(const Byte* p)
 {
     return (Load64(p) & 0x8080808080808080u) == 0;
@@ -138,18 +150,31 @@ constexpr std::size_t kValid = std::string_view::npos;
 
 struct Counter {
     void Put(char16_t) {}
+    void PutAscii64(const Byte*) {}
     void PutAscii16(const Byte*) {}
     void PutAscii8(const Byte*) {}
 };
 
-// The set bits of a 32-bit word, without a call where the processor has no
+// The set bits of a 64-bit word, without a call where the processor has no
 // instruction for it.
-constexpr unsigned CountBits(std::uint32_t x)
+constexpr unsigned CountBits(std::uint64_t x)
 {
-    x = x - ((x >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-    return (x * 0x01010101u) >> 24;
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
+// The bytes of sixteen equal to b, one bit each.
+inline std::uint64_t Matches16(const Byte* p, Byte b)
+{
+#ifdef __SSE2__
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(p), _mm_set1_epi8(static_cast<char>(b)))));
+#else
+    std::uint64_t m = 0;
+    for (int k = 0; k < 16; ++k) m |= static_cast<std::uint64_t>(p[k] == b) << k;
+    return m;
+#endif
 }
 
 // Counts line breaks while validating: every LF and CR, less each CR that an
@@ -195,6 +220,21 @@ struct BreakCounter {
         crlfs += CountBits(((cr << 1) | static_cast<std::uint32_t>(lastCr)) & lf);
         lastCr = ((cr >> (n - 1)) & 1u) != 0;
     }
+    // Sixty-four ASCII bytes: a line of source text is shorter, so most
+    // blocks hold a break or two, and a CR is rare.
+    void PutAscii64(const Byte* p)
+    {
+        std::uint64_t lf = 0;
+        std::uint64_t cr = 0;
+        for (int k = 0; k < 4; ++k) {
+            lf |= Matches16(p + 16 * k, '\n') << (16 * k);
+            cr |= Matches16(p + 16 * k, '\r') << (16 * k);
+        }
+        units += CountBits(lf | cr);
+        if ((cr | static_cast<std::uint64_t>(lastCr)) != 0)
+            crlfs += CountBits(((cr << 1) | static_cast<std::uint64_t>(lastCr)) & lf);
+        lastCr = (cr >> 63) != 0;
+    }
     void PutAscii16(const Byte* p)
     {
         PutAscii(p, 16);
@@ -213,6 +253,11 @@ struct BreakCounter {
 struct Writer {
     char16_t* o;
     void Put(char16_t u) { *o++ = u; }
+    void PutAscii64(const Byte* p)
+    {
+        for (int k = 0; k < 64; k += 16) Widen16(p + k, o + k);
+        o += 64;
+    }
     void PutAscii16(const Byte* p)
     {
         Widen16(p, o);
@@ -231,6 +276,11 @@ template <class Out> std::size_t DecodeUtf8(std::string_view bytes, Out& out)
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
+        if (n - i >= 64 && SixtyFourAscii(in + i)) {
+            out.PutAscii64(in + i);
+            i += 64;
+            continue;
+        }
         if (n - i >= 16 && SixteenAscii(in + i)) {
             out.PutAscii16(in + i);
             i += 16;

@@ -27,11 +27,25 @@ bool StartsWithLower(TextView s, TextView word)
     return true;
 }
 
+// Whether a line whose first unit above U+0020 is first (0 for none) can be
+// a header: cutting brace sections keeps what stands before the first one,
+// so a header's first unit begins a section or a routine word.
+bool MayBeginHeader(char16_t first)
+{
+    const char16_t lower = LowerUnit(first);
+    return lower == u'{' || lower == kProcedure[0] || lower == kFunction[0];
+}
+
 bool MayBeginHeader(TextView s)
 {
-    if (s.empty()) return false;
-    const char16_t first = LowerUnit(s[0]);
-    return first == u'{' || first == kProcedure[0] || first == kFunction[0];
+    return !s.empty() && MayBeginHeader(s[0]);
+}
+
+// A line of 255 units or fewer holds no "//" past the 8-bit limit, so one
+// that cannot begin a header goes over unchanged without any search.
+bool CopiedUnread(std::size_t units, bool mayBeginHeader)
+{
+    return units <= 0xFF && !mayBeginHeader;
 }
 
 // Which of the units that mark a pattern a side of a group holds, each
@@ -556,12 +570,16 @@ void TranslateLines(const LineList& input, LineList& output)
     Text proto;
     Scratch scratch;
     for (std::uint32_t i = 0; i <= last; ++i) {
-        input.GetInto(static_cast<std::int32_t>(i), line);
-        // Cutting brace sections keeps what stands before the first one, so
-        // a line whose first unit begins neither a section nor a routine word
-        // is no header; shorter than the 8-bit limit, it holds no "//" that
-        // could pass it either, and it is copied without the searches below.
-        if (line.size() <= 0xFF && !MayBeginHeader(TrimLeftView(line))) {
+        const auto at = static_cast<std::int32_t>(i);
+        // Most lines are copied as they stand; where the input can tell so
+        // from a line's lead, the line is not even read.
+        if (const std::optional<LineLead> lead = input.Lead(at);
+            lead && CopiedUnread(lead->unitsAtMost, MayBeginHeader(lead->first))) {
+            output.AddLineOf(input, at);
+            continue;
+        }
+        input.GetInto(at, line);
+        if (CopiedUnread(line.size(), MayBeginHeader(TrimLeftView(line)))) {
             output.AddRecycling(line);
             continue;
         }

@@ -77,12 +77,16 @@ TEST(InputLines, SplitsAsTheEditorsCountLines)
 TEST(InputLines, SplitsWhereverBreaksAndOtherCharactersFall)
 {
     // Breaks, and a non-ASCII character beside them, at every offset within
-    // and across the blocks the input is scanned in; a CRLF split between two.
+    // and across the blocks the input is scanned in (up to 64 bytes), and
+    // around where a line stops being short (256 units); a CRLF split between two.
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at < 140; ++at) offsets.push_back(at);
+    for (std::size_t at = 248; at < 266; ++at) offsets.push_back(at);
     for (const TextView lineBreak : {TextView(u"\n"), TextView(u"\r"), TextView(u"\r\n")}) {
-        for (std::size_t at = 0; at < 40; ++at) {
-            for (const std::size_t accentAt : {Text::npos, std::size_t{0}, at - 1, at + 3, std::size_t{55}}) {
+        for (const std::size_t at : offsets) {
+            for (const std::size_t accentAt : {Text::npos, std::size_t{0}, at - 1, at + 3, std::size_t{130}}) {
                 if (accentAt == at - 1 && at == 0) continue;
-                Text text(60, u'x');
+                Text text(300, u'x');
                 if (accentAt != Text::npos) text[accentAt] = u'\u00E9';
                 text.insert(at, lineBreak);
                 text.insert(text.size() - 7, lineBreak);
@@ -174,7 +178,7 @@ TEST(OutputLines, WritesLinesLongerThanABlockWhole)
     const Text lines[] = {
         u"short",
         Text(100000, u'x'),
-        u"\u00E9" + Text(50000, u'y'),
+        Text(1, u'\u00E9') + Text(50000, u'y'),
         Text(40000, u'\u20AC'),
         Text(30000, u'z') + u"\U0001F600",
         u"",
@@ -191,25 +195,51 @@ TEST(OutputLines, WritesLinesLongerThanABlockWhole)
     EXPECT_EQ(sink.All(), expected);
 }
 
-// The batch over both lists gives what it gives over plain lists.
+// What a batch leaves: the error that ended it, if any ("" for none).
+std::string Batch(const LineList& in, LineList& out)
+{
+    try {
+        TranslateLines(in, out);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The batch over both lists gives what it gives over plain lists, in every
+// encoding: the lines copied as their bytes, those read and translated, and
+// the lines before an error.
 TEST(Lists, TranslateLinesAsOverPlainLists)
 {
-    const Text text = u"unit A;\r\nprocedure Foo(a, b: integer); // two\r\n  function Bar: boolean; {x}\r\n"
-                      u"procedure \u00C4nd(var s: string); // \U0001F600\r\n";
-    StringList plainIn(SplitLines(text));
-    StringList plainOut;
-    TranslateLines(plainIn, plainOut);
-    std::string expected;
-    for (const Text& line : plainOut.Lines()) expected += EncodeUtf8(line) + "\r\n";
+    const Text head = Text(u"unit A;\r\n\r\n   \r\n\t  x := 1; // c\r\nprocedure Foo(a, b: integer); // two\r\n"
+                      u"  function Bar: boolean; {x}\r\n{ note } procedure Baz;\r\n\u00C4rger := 1;\r\n"
+                      u"  s := '\u00E9t\u00E9'; // \u00E9\r\nProcedure \u00C4nd(var s: string);\r\n") +
+                      Text(254, u'x') + u"//\r\n" + Text(250, u'y') + u"\u00E9\u00E9\u00E9// \u00E9\r\n";
+    // A comment past the 8-bit limit, in a line that no lead lets through.
+    const Text tails[] = {u"", Text(256, u'z') + u" // far\r\nnever read\r\n"};
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        for (const Text& tail : tails) {
+            const Text text = head + tail;
+            StringList plainIn(SplitLines(text));
+            StringList plainOut;
+            const std::string plainError = Batch(plainIn, plainOut);
+            ASSERT_EQ(plainError, tail.empty() ? "" : "Range check error");
+            std::string expected;
+            for (const Text& line : plainOut.Lines()) expected += EncodeUtf8(line) + "\r\n";
 
-    const std::string bytes = EncodeUtf8(text);
-    const InputLines in(bytes, Encoding::Utf8);
-    Collected sink;
-    OutputLines out = Collecting(sink, in.FirstBreakIsCrLf() ? "\r\n" : "\n");
-    out.Add(u"whatever the output held");
-    TranslateLines(in, out);
-    out.Flush();
-    EXPECT_EQ(sink.All(), expected);
+            const std::string bytes = Serialize(text, encoding);
+            const InputLines in(bytes, encoding);
+            Collected sink;
+            OutputLines out = Collecting(sink, in.FirstBreakIsCrLf() ? "\r\n" : "\n");
+            out.CopyBytesFrom(in);
+            out.Add(u"whatever the output held");
+            const std::string error = Batch(in, out);
+            out.Flush();
+            const std::string what = std::string(EncodingTitle(encoding)) + (tail.empty() ? "" : " with an error");
+            EXPECT_EQ(sink.All(), expected) << what;
+            EXPECT_EQ(error, plainError) << what;
+        }
+    }
 }
 
 } // namespace
