@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,14 +99,63 @@ int SyncFd(int fd)
 #endif
 }
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#define QUILLMARK_HUGE_PAGES 1
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Whether the kernel backs memory marked for it with huge pages.
+bool HugePagesOn()
+{
+    const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY);
+    if (fd < 0) return false;
+    char text[128];
+    const auto got = read(fd, text, sizeof text);
+    close(fd);
+    if (got <= 0) return false;
+    const std::string_view setting(text, static_cast<std::size_t>(got));
+    return setting.find("[always]") != std::string_view::npos || setting.find("[madvise]") != std::string_view::npos;
+}
+#endif
+
 } // namespace
 
 InputBytes::~InputBytes()
 {
 #ifndef _WIN32
     if (mapped_) munmap(const_cast<char*>(data_), size_);
+    if (region_ != nullptr) munmap(region_, regionSize_);
 #endif
 }
+
+#ifdef QUILLMARK_HUGE_PAGES
+bool InputBytes::ReadIntoHugePages(int fd, std::size_t size, int& error)
+{
+    // Room for whole huge pages, and one more to align the first.
+    const std::size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* const region = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED) return false;
+    region_ = region;
+    regionSize_ = length + kHugePage;
+    const auto start = (reinterpret_cast<std::uintptr_t>(region) + kHugePage - 1) / kHugePage * kHugePage;
+    char* const bytes = reinterpret_cast<char*>(start);
+    madvise(bytes, length, MADV_HUGEPAGE);
+    // The file's size when it was opened, as a mapping would take it.
+    std::size_t used = 0;
+    while (used < size) {
+        const auto got = read(fd, bytes + used, Chunk(size - used));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    data_ = bytes;
+    size_ = used;
+    return true;
+}
+#endif
 
 bool InputBytes::Open(const std::string& path, std::string& reason)
 {
@@ -130,6 +180,21 @@ bool InputBytes::Open(const std::string& path, std::string& reason)
         fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && (fd != 0 || lseek(fd, 0, SEEK_CUR) == 0);
     bool ok = true;
     int error = 0;
+#ifdef QUILLMARK_HUGE_PAGES
+    // A file of a megabyte or more is read into memory of huge pages: where
+    // page tables are costly to fill, as in some virtual machines, that
+    // costs far less than mapping its pages one by one.
+    bool inHugePages = false;
+    if (regular && static_cast<std::size_t>(st.st_size) >= kHugePage / 2 && HugePagesOn()) {
+        inHugePages = ReadIntoHugePages(fd, static_cast<std::size_t>(st.st_size), error);
+        ok = error == 0;
+    }
+    if (inHugePages) {
+        if (fd != 0) close(fd);
+        if (!ok) reason = SystemReason(error);
+        return ok;
+    }
+#endif
 #ifndef _WIN32
     // A regular file is mapped, its pages taken in one go. (A file cut short
     // by another program meanwhile would end the run with SIGBUS, as it does

@@ -6,9 +6,9 @@
 
 namespace quillmark::cli {
 
-/// The bytes of an input: a regular file is mapped into memory, which costs
-/// neither a copy nor memory of the process's own; anything else (a pipe,
-/// standard input) is read whole.
+/// The bytes of an input: a regular file of a megabyte or more is read into
+/// memory of huge pages where the system has them, a smaller one is mapped
+/// into memory, and anything else (a pipe, standard input) is read whole.
 class InputBytes {
 public:
     InputBytes() = default;
@@ -21,7 +21,13 @@ public:
     std::string_view View() const { return {data_, size_}; }
 
 private:
+    /// Reads size bytes of fd into a region of huge pages; false, with
+    /// nothing read, when there is no such region to be had.
+    bool ReadIntoHugePages(int fd, std::size_t size, int& error);
+
     std::string buffer_;
+    void* region_ = nullptr;
+    std::size_t regionSize_ = 0;
     const char* data_ = nullptr;
     std::size_t size_ = 0;
     bool mapped_ = false;
