@@ -121,6 +121,31 @@ unsigned LowerCaseFindingMarkers(TextView side, char16_t* to, const std::array<c
     return seen;
 }
 
+// Writes the lower-case form of n units to `to`: A to Z folded, every other
+// unit as it is.
+void LowerInto(const char16_t* from, std::size_t n, char16_t* to)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        // Eight units at a time; the last block may overlap the one before,
+        // which is harmless as it is read from the units as they were.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i upperLimit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
+        const __m128i toLower = _mm_set1_epi16(32);
+        for (std::size_t i = 0;; i += 8) {
+            if (i + 8 > n) i = n - 8;
+            __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, _mm_set1_epi16(u'A')), flip);
+            units = _mm_add_epi16(units, _mm_and_si128(_mm_cmplt_epi16(offset, upperLimit), toLower));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), units);
+            if (i + 8 == n) break;
+        }
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) to[i] = LowerUnit(from[i]);
+}
+
 // Pos, skipped where the pattern's marking unit is not in the text at all.
 std::int32_t PosIn(unsigned seen, MarkerUnit marker, TextView pattern, TextView s)
 {
@@ -312,6 +337,13 @@ public:
         at_ += s.size();
     }
 
+    // Puts the lower-case form of s.
+    void PutLower(TextView s)
+    {
+        LowerInto(s.data(), s.size(), at_);
+        at_ += s.size();
+    }
+
     // Puts s without any dropped unit.
     void PutWithout(TextView s, char16_t dropped)
     {
@@ -341,17 +373,37 @@ private:
     char16_t* end_;
 };
 
+// What the prototype takes from a parameter group: its names, its type and
+// its two marks. The texts are views, either already in lower case or still
+// in the case they were written in.
+struct GroupFields {
+    TextView names;
+    TextView type;
+    bool isConst = false;
+    bool starred = false;
+    bool lowered = false;
+};
+
 // One parameter of the prototype, named name, with its group's C type and
-// markers, after ", " unless it is the first.
-void PutParameter(Builder& out, bool first, const Group& group, TextView type, TextView name)
+// marks, after ", " unless it is the first. The names and an unmapped type
+// are written in lower case.
+void PutParameter(Builder& out, bool first, const GroupFields& group, TextView type, bool typeMapped, TextView name)
 {
     out.Room(2 + 6 + type.size() + 2 + name.size());
     if (!first) out.Put(u", "sv);
     if (group.isConst) out.Put(u"const "sv);
-    out.Put(type);
+    if (group.lowered || typeMapped) {
+        out.Put(type);
+    } else {
+        out.PutLower(type);
+    }
     out.Put(u' ');
-    if (group.Starred()) out.Put(u'*');
-    out.Put(name);
+    if (group.starred) out.Put(u'*');
+    if (group.lowered) {
+        out.Put(name);
+    } else {
+        out.PutLower(name);
+    }
 }
 
 // Calls each(piece) for the pieces of text between separators, as SplitToList
@@ -440,6 +492,116 @@ void ReadGroup(TextView text, Group& group)
     }
 }
 
+// Whether s holds pattern, a lower-case word, at i, ignoring case.
+bool HoldsAt(TextView s, std::size_t i, TextView pattern)
+{
+    if (s.size() - i < pattern.size()) return false;
+    for (std::size_t k = 0; k < pattern.size(); ++k)
+        if (LowerUnit(s[i + k]) != pattern[k]) return false;
+    return true;
+}
+
+constexpr bool IsLowerLetter(char16_t c)
+{
+    return c >= u'a' && c <= u'z';
+}
+
+// Where each of units stands in s, which has at most 64 units: one bit a
+// position. A letter is found in either case: a unit with bit 0x20 set is
+// a lower-case letter exactly when the unit is that letter in either case.
+template <std::size_t N>
+std::array<std::uint64_t, N> UnitPositions(TextView s, const std::array<char16_t, N>& units)
+{
+    std::array<std::uint64_t, N> at{};
+    const std::size_t n = s.size();
+#if defined(__SSE2__)
+    // A short text is padded with units that match none.
+    char16_t padded[8] = {};
+    const char16_t* p = s.data();
+    if (n < 8) {
+        std::copy(s.begin(), s.end(), padded);
+        p = padded;
+    }
+    for (std::size_t i = 0;; i += 8) {
+        if (n >= 8 && i + 8 > n) i = n - 8;
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i folded = _mm_or_si128(raw, _mm_set1_epi16(0x20));
+        for (std::size_t k = 0; k < N; ++k) {
+            const __m128i same =
+                _mm_cmpeq_epi16(IsLowerLetter(units[k]) ? folded : raw, _mm_set1_epi16(static_cast<short>(units[k])));
+            const auto bits = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(same, same)) & 0xFF);
+            at[k] |= bits << i;
+        }
+        if (i + 8 >= n) break;
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const char16_t c = IsLowerLetter(units[k]) ? static_cast<char16_t>(s[i] | 0x20) : s[i];
+            if (c == units[k]) at[k] |= std::uint64_t{1} << i;
+        }
+    }
+#endif
+    return at;
+}
+
+// The first of the positions where s holds pattern, ignoring case; npos for none.
+std::size_t FirstHeld(TextView s, std::uint64_t positions, TextView pattern)
+{
+    for (; positions != 0; positions &= positions - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(positions));
+        if (HoldsAt(s, i, pattern)) return i;
+    }
+    return TextView::npos;
+}
+
+// Reads a parameter group of the forms most take straight from its text, as
+// ReadGroup would read it but without copying or lower-casing it:
+//   [var |const ]names: type       with no other "var " or "const" in the
+//                                  names, and no "[" or "]" there;
+//   where type holds no "^", "const" or "array", and either no bracket at
+//   all or, with "string" in it, one "[" and one "]" that ends it.
+// The fields are views of text in its own case. False, with fields of no
+// use, for a group of any other form, or a side longer than 64 units.
+bool ReadPlainGroup(TextView text, GroupFields& fields)
+{
+    const std::size_t colon = FindUnit(text, u':');
+    if (colon == TextView::npos) return false;
+    const TextView left = TrimView(text.substr(0, colon));
+    TextView right = TrimView(text.substr(colon + 1));
+    if (left.size() > 64 || right.size() > 64) return false;
+
+    static constexpr std::array<char16_t, 4> kNameUnits = {u'v', u'c', u'[', u']'};
+    const auto [vs, cs, opensL, closesL] = UnitPositions(left, kNameUnits);
+    if ((opensL | closesL) != 0) return false;
+    const std::size_t var = FirstHeld(left, vs, u"var "sv);
+    const std::size_t constAt = FirstHeld(left, cs, u"const"sv);
+    const bool isVar = var == 0 && constAt == TextView::npos;
+    fields.isConst = constAt == 0 && var == TextView::npos;
+    if (!isVar && !fields.isConst && (var != TextView::npos || constAt != TextView::npos)) return false;
+    TextView names = left;
+    names.remove_prefix(isVar ? 4 : fields.isConst ? 5 : 0);
+
+    static constexpr std::array<char16_t, 6> kTypeUnits = {u'^', u'c', u'a', u's', u'[', u']'};
+    const auto [carets, cr, as, ss, opens, closes] = UnitPositions(right, kTypeUnits);
+    if (carets != 0 || FirstHeld(right, cr, u"const"sv) != TextView::npos ||
+        FirstHeld(right, as, u"array"sv) != TextView::npos)
+        return false;
+    const bool isString = FirstHeld(right, ss, u"string"sv) != TextView::npos;
+    if ((opens | closes) != 0) {
+        // A string's length: the bracket scan from the end finds the "]"
+        // that ends the type, and the text from the first "[" to it goes.
+        const bool oneCloseAtEnd = closes == std::uint64_t{1} << (right.size() - 1);
+        if (!isString || opens == 0 || !oneCloseAtEnd) return false;
+        right = right.substr(0, static_cast<std::size_t>(std::countr_zero(opens)));
+    }
+    fields.names = TrimView(names);
+    fields.type = TrimView(right);
+    fields.starred = isString || isVar;
+    fields.lowered = false;
+    return true;
+}
+
 } // namespace
 
 void ParseParameterGroup(TextView text, TPar& par)
@@ -523,19 +685,24 @@ void Prototype(TextView line, Scratch& scratch, Builder& out)
     // pieces are read, where a text is long enough to hold more than 256.
     CheckPieceCount(inner, u';');
     ForEachPiece(inner, u';', [&](TextView text) {
-        ReadGroup(TrimView(text), group);
+        const TextView trimmed = TrimView(text);
+        GroupFields fields;
+        if (!ReadPlainGroup(trimmed, fields)) {
+            ReadGroup(trimmed, group);
+            fields = GroupFields{group.Name(), group.TypeName(), group.isConst, group.Starred(), true};
+        }
         // Every name of a group has the group's type.
-        const TextView type = MapTypeView(group.TypeName());
+        const TextView type = MapTypeView(fields.type);
+        const bool typeMapped = type.data() != fields.type.data();
         auto put = [&](TextView name) {
             IncByte(count);
-            PutParameter(out, count == 1, group, type, name);
+            PutParameter(out, count == 1, fields, type, typeMapped, name);
         };
         // The names are trimmed, so a single one is put as it stands; an
         // empty one too, though it is no piece.
-        const TextView names = group.Name();
-        if (names.empty()) return put(names);
-        CheckPieceCount(names, u',');
-        ForEachPiece(names, u',', [&](TextView name) { put(TrimView(name)); });
+        if (fields.names.empty()) return put(fields.names);
+        CheckPieceCount(fields.names, u',');
+        ForEachPiece(fields.names, u',', [&](TextView name) { put(TrimView(name)); });
     });
     StoreByte(colon); // the colon's position is kept in 8 bits too, checked once the parameters are read
 

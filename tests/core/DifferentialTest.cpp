@@ -99,5 +99,57 @@ TEST(Differential, ParameterGroupsMatch)
     }
 }
 
+// A header of parameter groups in the forms real units use and in forms
+// just beside them: markers in either case, at the front and further in,
+// names that hold the markers' letters, and string lengths well and badly
+// bracketed.
+Text RandomUsualHeader(std::mt19937& rng)
+{
+    static const char16_t* const prefixes[] = {
+        u"",       u"",      u"var ",  u"VAR ",      u"Var  ",      u"const ", u"CONST ", u"constant ",
+        u"var const ", u"const var ", u" var", u"varx ", u"Const", u"out ", u"var var ",
+    };
+    static const char16_t* const names[] = {
+        u"a",    u"AValue", u"ACount", u"BConst", u"xVar ", u"vars",   u"Str",     u"ARecord",
+        u"I",    u"Sender", u"x y",    u"[x]",   u"a]",    u"Ä", u"𝄞", u"",
+    };
+    static const char16_t* const separators[] = {u",", u", ", u" , ", u",,"};
+    static const char16_t* const colons[] = {u": ", u":", u" : ", u"", u"::"};
+    static const char16_t* const types[] = {
+        u"integer",      u"Word",           u"string",        u"STRING",       u"String[20]",
+        u"string[ 5 ]",  u"string[20]x",    u"string[20] ",   u"TStringList",  u"ShortString[8]",
+        u"array[0..9] of Byte", u"Array [1..2] of char", u"^Integer", u"PChar", u"TConstList",
+        u"x]",           u"[x]",            u"string]",       u"string[",      u"string[1][2]",
+        u"strin",        u"longint",        u"sTrInG[3]",     u"string[2]]",   u"string [4]",
+        u"Const",        u"",               u"BOOLEAN",       u"dword",        u"array",
+    };
+    auto pick = [&rng](const auto& list) { return TextView(list[rng() % std::size(list)]); };
+    Text line = rng() % 2 ? u"procedure P(" : u"function F(";
+    for (int group = static_cast<int>(rng() % 4); group >= 0; --group) {
+        line += pick(prefixes);
+        for (int name = static_cast<int>(rng() % 3); name >= 0; --name) {
+            line += pick(names);
+            if (name > 0) line += pick(separators);
+        }
+        line += pick(colons);
+        line += pick(types);
+        if (group > 0) line += rng() % 2 ? u";" : u"; ";
+    }
+    line += rng() % 2 ? u"); stdcall;" : u"): Boolean; // done";
+    return line;
+}
+
+TEST(Differential, HeadersOfTheUsualFormsMatch)
+{
+    std::mt19937 rng(1995);
+    for (int batch = 0; batch < 400; ++batch) {
+        StringList in;
+        for (int i = 0; i < 50; ++i) in.Add(RandomUsualHeader(rng));
+        const Outcome tuned = RunBatch([](const LineList& i, LineList& o) { TranslateLines(i, o); }, in);
+        const Outcome plain = RunBatch([](const LineList& i, LineList& o) { reference::TranslateLines(i, o); }, in);
+        ASSERT_EQ(tuned, plain) << "batch " << batch;
+    }
+}
+
 } // namespace
 } // namespace quillmark::test
