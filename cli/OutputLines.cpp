@@ -14,8 +14,9 @@ namespace quillmark::cli {
 
 namespace {
 
-// Large enough that the writes cost little, small enough to stay in the cache.
-constexpr std::size_t kBlockSize = std::size_t{64} * 1024;
+// Large enough that the writes cost little, small enough to stay in the cache
+// and to take few fresh pages, each of which costs a fault.
+constexpr std::size_t kBlockSize = std::size_t{32} * 1024;
 // What the block holds before it is sent: its size and room for a line more.
 constexpr std::size_t kBlockRoom = kBlockSize + kBlockSize / 2;
 
