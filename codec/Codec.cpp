@@ -1,6 +1,7 @@
 #include "codec/Codec.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
@@ -72,6 +73,19 @@ inline bool SixtyFourAscii(const Byte* p)
 #endif
 }
 
+// How many of the sixteen bytes at p come before the first that is not ASCII.
+inline unsigned AsciiPrefix16(const Byte* p)
+{
+#ifdef __SSE2__
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(Load128(p)));
+    return high == 0 ? 16u : static_cast<unsigned>(std::countr_zero(high));
+#else
+    unsigned k = 0;
+    while (k < 16 && p[k] < 0x80) ++k;
+    return k;
+#endif
+}
+
 inline bool EightAscii(const Byte* p)
 {
     return (Load64(p) & 0x8080808080808080u) == 0;
@@ -84,6 +98,22 @@ inline bool SixteenAscii(const char16_t* p)
     return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
 #else
     return ((Load64(p) | Load64(p + 4) | Load64(p + 8) | Load64(p + 12)) & 0xFF80FF80FF80FF80u) == 0;
+#endif
+}
+
+// How many of the sixteen code units at p come before the first that is not ASCII.
+inline unsigned AsciiPrefix16(const char16_t* p)
+{
+#ifdef __SSE2__
+    const __m128i high = _mm_set1_epi16(-0x80);
+    const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(Load128(p), high), _mm_setzero_si128());
+    const __m128i upper = _mm_cmpeq_epi16(_mm_and_si128(Load128(p + 8), high), _mm_setzero_si128());
+    const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, upper)));
+    return static_cast<unsigned>(std::countr_one(ascii));
+#else
+    unsigned k = 0;
+    while (k < 16 && p[k] < 0x80) ++k;
+    return k;
 #endif
 }
 
@@ -132,8 +162,15 @@ inline void Narrow16(const char16_t* p, char* o)
 std::size_t NarrowAscii(const char16_t* text, std::size_t n, char* out)
 {
     std::size_t i = 0;
-    for (; n - i >= 16 && SixteenAscii(text + i); i += 16) Narrow16(text + i, out + i);
-    if (n - i < 16 && n >= 16 && SixteenAscii(text + n - 16)) {
+    // Where a block of sixteen holds a unit that is not ASCII, the block is
+    // narrowed whole all the same and only the units before that one count:
+    // the bytes after them are written over next.
+    for (; n - i >= 16; i += 16) {
+        const unsigned ascii = AsciiPrefix16(text + i);
+        Narrow16(text + i, out + i);
+        if (ascii < 16) return i + ascii;
+    }
+    if (n >= 16 && SixteenAscii(text + n - 16)) {
         Narrow16(text + n - 16, out + n - 16);
         return n;
     }
@@ -151,6 +188,7 @@ constexpr std::size_t kValid = std::string_view::npos;
 struct Counter {
     void Put(char16_t) {}
     void PutAscii64(const Byte*) {}
+    void PutAsciiPrefix(const Byte*, unsigned) {}
     void PutAscii16(const Byte*) {}
     void PutAscii8(const Byte*) {}
 };
@@ -193,14 +231,14 @@ struct BreakCounter {
         crlfs += static_cast<std::size_t>(lastCr && lf);
         lastCr = cr;
     }
-    // n ASCII bytes, n at most 16.
+    // n ASCII bytes, n at most 16; sixteen bytes can be read where n is above eight.
     void PutAscii(const Byte* p, int n)
     {
         std::uint32_t lf = 0;
         std::uint32_t cr = 0;
 #ifdef __SSE2__
         const __m128i v =
-            n == 16 ? Load128(p) : _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(p)));
+            n > 8 ? Load128(p) : _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(p)));
         lf = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
         cr = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
         const std::uint32_t valid = (1u << n) - 1;
@@ -235,6 +273,11 @@ struct BreakCounter {
             crlfs += CountBits(((cr << 1) | static_cast<std::uint64_t>(lastCr)) & lf);
         lastCr = (cr >> 63) != 0;
     }
+    // The first n of sixteen readable bytes, n from 1 to 15.
+    void PutAsciiPrefix(const Byte* p, unsigned n)
+    {
+        PutAscii(p, static_cast<int>(n));
+    }
     void PutAscii16(const Byte* p)
     {
         PutAscii(p, 16);
@@ -257,6 +300,13 @@ struct Writer {
     {
         for (int k = 0; k < 64; k += 16) Widen16(p + k, o + k);
         o += 64;
+    }
+    // Widens all sixteen, as the text has room for a unit a byte; the units
+    // past n are written over next.
+    void PutAsciiPrefix(const Byte* p, unsigned n)
+    {
+        Widen16(p, o);
+        o += n;
     }
     void PutAscii16(const Byte* p)
     {
@@ -281,12 +331,19 @@ template <class Out> std::size_t DecodeUtf8(std::string_view bytes, Out& out)
             i += 64;
             continue;
         }
-        if (n - i >= 16 && SixteenAscii(in + i)) {
-            out.PutAscii16(in + i);
-            i += 16;
-            continue;
-        }
-        if (n - i >= 8 && EightAscii(in + i)) {
+        if (n - i >= 16) {
+            const unsigned ascii = AsciiPrefix16(in + i);
+            if (ascii == 16) {
+                out.PutAscii16(in + i);
+                i += 16;
+                continue;
+            }
+            // The ASCII before the first other byte at once, then that byte's sequence.
+            if (ascii > 0) {
+                out.PutAsciiPrefix(in + i, ascii);
+                i += ascii;
+            }
+        } else if (n - i >= 8 && EightAscii(in + i)) {
             out.PutAscii8(in + i);
             i += 8;
             continue;
