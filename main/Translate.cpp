@@ -81,6 +81,17 @@ constexpr unsigned MarkerUnitOf(char16_t c)
 constexpr std::array<char16_t, 4> kNameMarkers = {u'v', u'c', u'[', u']'};
 constexpr std::array<char16_t, 5> kTypeMarkers = {u's', u'^', u'c', u'[', u']'};
 
+#if defined(__SSE2__)
+// Eight units with A to Z folded to a to z: the units from A on, offset so
+// that a signed comparison finds the 26 letters.
+inline __m128i LowerEight(__m128i units)
+{
+    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, _mm_set1_epi16(u'A')), _mm_set1_epi16(-0x8000));
+    const __m128i letter = _mm_cmplt_epi16(offset, _mm_set1_epi16(static_cast<short>(-0x8000 + 26)));
+    return _mm_add_epi16(units, _mm_and_si128(letter, _mm_set1_epi16(32)));
+}
+#endif
+
 // Writes the lower-case form of side to `to` and gives which of the markers
 // it holds.
 template <std::size_t N>
@@ -94,14 +105,9 @@ unsigned LowerCaseFindingMarkers(TextView side, char16_t* to, const std::array<c
         // which is harmless as folding twice folds once.
         __m128i found[N];
         for (__m128i& f : found) f = _mm_setzero_si128();
-        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-        const __m128i upperLimit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
-        const __m128i toLower = _mm_set1_epi16(32);
         for (std::size_t i = 0;; i += 8) {
             if (i + 8 > n) i = n - 8;
-            __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(side.data() + i));
-            const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, _mm_set1_epi16(u'A')), flip);
-            units = _mm_add_epi16(units, _mm_and_si128(_mm_cmplt_epi16(offset, upperLimit), toLower));
+            const __m128i units = LowerEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(side.data() + i)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), units);
             for (std::size_t k = 0; k < N; ++k)
                 found[k] =
@@ -129,15 +135,10 @@ void LowerInto(const char16_t* from, std::size_t n, char16_t* to)
     if (n >= 8) {
         // Eight units at a time; the last block may overlap the one before,
         // which is harmless as it is read from the units as they were.
-        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-        const __m128i upperLimit = _mm_set1_epi16(static_cast<short>(0x8000 + 26));
-        const __m128i toLower = _mm_set1_epi16(32);
         for (std::size_t i = 0;; i += 8) {
             if (i + 8 > n) i = n - 8;
-            __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const __m128i offset = _mm_xor_si128(_mm_sub_epi16(units, _mm_set1_epi16(u'A')), flip);
-            units = _mm_add_epi16(units, _mm_and_si128(_mm_cmplt_epi16(offset, upperLimit), toLower));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), units);
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), LowerEight(units));
             if (i + 8 == n) break;
         }
         return;
