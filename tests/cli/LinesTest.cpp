@@ -195,6 +195,38 @@ TEST(OutputLines, WritesLinesLongerThanABlockWhole)
     EXPECT_EQ(sink.All(), expected);
 }
 
+TEST(OutputLines, CopiesInputLinesAsTheirBytesOrAsTexts)
+{
+    // Lines copied from input lines (as their bytes where those are their
+    // UTF-8), between lines added as texts; one longer than a block.
+    const Text lines[] = {u"short", Text(100000, u'x'), Text(1, u'\u00E9') + Text(50000, u'y'), u"",
+                          u"short again \u00E9"};
+    Text text;
+    std::string expected;
+    for (const Text& line : lines) {
+        text += line + u"\n";
+        expected += EncodeUtf8(line) + "\r\n";
+    }
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE}) {
+        const std::string bytes = Serialize(text, encoding);
+        const InputLines in(bytes, encoding);
+        Collected sink;
+        OutputLines out = Collecting(sink, "\r\n");
+        out.CopyBytesFrom(in);
+        for (std::int32_t round = 0; round < 2; ++round) {
+            for (std::int32_t i = 0; i < in.Count(); ++i) {
+                if ((i + round) % 2 == 0) {
+                    out.AddLineOf(in, i);
+                } else {
+                    out.Add(in.Get(i));
+                }
+            }
+        }
+        out.Flush();
+        EXPECT_EQ(sink.All(), expected + expected) << EncodingTitle(encoding);
+    }
+}
+
 // What a batch leaves: the error that ended it, if any ("" for none).
 std::string Batch(const LineList& in, LineList& out)
 {
