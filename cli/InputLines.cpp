@@ -237,27 +237,33 @@ void InputLines::GetInto(std::int32_t i, Text& s) const
     AppendDecoded(bytes, encoding_, s);
 }
 
-std::optional<LineLead> InputLines::Lead(std::int32_t i) const
+std::int32_t InputLines::TakeLinesAsBytes(std::int32_t i, std::int32_t end, TakeLine take, void* context) const
 {
-    const std::size_t index = IndexOf(i);
-    if (IsUtf16(encoding_)) return std::nullopt;
-    const Line& line = Locate(index);
-    // Bytes up to 0x20 are the units up to U+0020 in both byte encodings, and
-    // a line has at most one unit a byte.
-    std::size_t k = line.start;
-    while (k < line.end && static_cast<unsigned char>(bytes_[k]) <= 0x20) ++k;
-    const char16_t first = k == line.end ? 0 : static_cast<unsigned char>(bytes_[k]);
-    // Past ASCII the first unit is not the first byte; the line is read instead.
-    if (first >= 0x80) return std::nullopt;
-    return LineLead{first, line.end - line.start};
-}
-
-std::optional<std::string_view> InputLines::Utf8Of(std::int32_t i) const
-{
-    const Line& line = Locate(IndexOf(i));
-    if (encoding_ == Encoding::Utf8 || (encoding_ == Encoding::Windows1252 && line.ascii))
-        return bytes_.substr(line.start, line.end - line.start);
-    return std::nullopt;
+    if (i >= end || IsUtf16(encoding_)) return i;
+    std::size_t start = StartOf(IndexOf(i));
+    for (; i < end; ++i) {
+        const ByteBreak found = FindByteBreak(bytes_, start);
+        const Line line{start, found.at, AfterByteBreak(found.at), found.ascii};
+        // Bytes up to 0x20 are the units up to U+0020 in both byte encodings.
+        std::size_t k = line.start;
+        while (k < line.end && static_cast<unsigned char>(bytes_[k]) <= 0x20) ++k;
+        const auto first = static_cast<char16_t>(k == line.end ? 0 : static_cast<unsigned char>(bytes_[k]));
+        // Past ASCII the first unit is not the first byte, nor in
+        // Windows-1252 the bytes the UTF-8.
+        const bool asBytes = first < 0x80 && (encoding_ == Encoding::Utf8 || line.ascii);
+        if (!asBytes || !take(context, bytes_.substr(line.start, line.end - line.start), first)) {
+            // The line is read next: found once for both, as Locate finds it.
+            located_ = line;
+            locatedIndex_ = static_cast<std::size_t>(i);
+            cursorIndex_ = locatedIndex_ + 1;
+            cursorStart_ = line.next;
+            return i;
+        }
+        start = line.next;
+    }
+    cursorIndex_ = static_cast<std::size_t>(i);
+    cursorStart_ = start;
+    return i;
 }
 
 void InputLines::Put(std::int32_t, Text)

@@ -26,9 +26,6 @@ public:
     std::int32_t Count() const override;
     Text Get(std::int32_t i) const override;
     void GetInto(std::int32_t i, Text& s) const override;
-    /// The lead of a UTF-8 or Windows-1252 line whose first unit above U+0020
-    /// is ASCII, or that has none; its bound is its number of bytes.
-    std::optional<LineLead> Lead(std::int32_t i) const override;
     void Put(std::int32_t i, Text s) override;
     void Add(Text s) override;
     void Delete(std::int32_t i) override;
@@ -39,10 +36,21 @@ public:
     std::size_t Size() const { return count_; }
     /// Whether the first line break is CRLF.
     bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
-    /// Line i's bytes, where they are already its UTF-8: every line of UTF-8
-    /// input, and the ASCII lines of Windows-1252. The view is into the bytes
-    /// the list was made with.
-    std::optional<std::string_view> Utf8Of(std::int32_t i) const;
+    /// Hands lines i, i + 1 and on, up to end at most, to take as their bytes
+    /// (a view into those the list was made with) and their first unit above
+    /// U+0020 (0 when they have none), for as long as take accepts them and
+    /// the bytes are the line's UTF-8 and that unit is ASCII or missing: such
+    /// lines of UTF-8 input, and the ASCII lines of Windows-1252. Gives the
+    /// index of the first line not taken.
+    template <typename Take> std::int32_t TakeLinesAsBytes(std::int32_t i, std::int32_t end, Take& take) const
+    {
+        return TakeLinesAsBytes(
+            i, end,
+            [](void* context, std::string_view bytes, char16_t first) {
+                return (*static_cast<Take*>(context))(bytes, first);
+            },
+            &take);
+    }
 
 private:
     /// A line's bytes without its break, where the next line begins, and
@@ -53,6 +61,9 @@ private:
         std::size_t next;
         bool ascii;
     };
+
+    using TakeLine = bool (*)(void* context, std::string_view bytes, char16_t first);
+    std::int32_t TakeLinesAsBytes(std::int32_t i, std::int32_t end, TakeLine take, void* context) const;
 
     Line LineAt(std::size_t start) const;
     /// Checks a line's index.

@@ -1,6 +1,8 @@
 #include "cli/OutputLines.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -90,16 +92,25 @@ void OutputLines::AddRecycling(Text& s)
     ++count_;
 }
 
-void OutputLines::AddLineOf(const LineList& from, std::int32_t i)
+std::int32_t OutputLines::AddLinesPassedOver(const LineList& from, std::int32_t i, std::int32_t end,
+                                             const PassOverRule& rule)
 {
-    const std::optional<std::string_view> bytes =
-        &from == bytesSource_ ? bytesSource_->Utf8Of(i) : std::optional<std::string_view>();
-    if (!bytes) return LineList::AddLineOf(from, i);
-    if (count_ == std::numeric_limits<std::int32_t>::max()) throw RangeError();
-    if (encoded_ < count_) EncodeLast();
-    PutBytes(*bytes);
-    ++count_;
-    encoded_ = count_;
+    if (&from != bytesSource_) return i;
+    // The heads as bits, as the first units handed over are ASCII.
+    std::array<std::uint64_t, 2> heads{};
+    for (const char16_t c : rule.heads)
+        if (c < 0x80) heads[c / 64] |= std::uint64_t{1} << (c % 64);
+    auto take = [&](std::string_view bytes, char16_t first) {
+        // A line has at most one unit a byte.
+        if (bytes.size() > rule.maxUnits || ((heads[first / 64] >> (first % 64)) & 1u) != 0) return false;
+        if (count_ == std::numeric_limits<std::int32_t>::max()) throw RangeError();
+        if (encoded_ < count_) EncodeLast();
+        PutBytes(bytes);
+        ++count_;
+        encoded_ = count_;
+        return true;
+    };
+    return bytesSource_->TakeLinesAsBytes(i, end, take);
 }
 
 void OutputLines::PutBytes(std::string_view bytes)

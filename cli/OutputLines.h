@@ -13,7 +13,7 @@ namespace quillmark::cli {
 /// encoded in UTF-8, followed by the line break, and handed to the sink in
 /// large blocks, so that the output costs one block of memory however long it
 /// is. Only the last line can be read back or replaced, which is more than the
-/// batch does with its output, and not once it was copied from input lines;
+/// batch does with its output, and not one copied from input lines as bytes;
 /// the other operations throw std::logic_error once a line has gone to the
 /// sink.
 class OutputLines : public LineList {
@@ -29,12 +29,13 @@ public:
     void Add(Text s) override;
     /// Hands back the storage of a line already encoded.
     void AddRecycling(Text& s) override;
-    /// Lets AddLineOf copy the lines of input as their bytes; input must
-    /// outlive the list.
+    /// Lets AddLinesPassedOver copy the lines of input as their bytes; input
+    /// must outlive the list.
     void CopyBytesFrom(const InputLines& input) { bytesSource_ = &input; }
-    /// A line of the input named to CopyBytesFrom whose bytes are its UTF-8
-    /// goes to the block as they stand; any other line is added as Add adds it.
-    void AddLineOf(const LineList& from, std::int32_t i) override;
+    /// Copies the lines of the input named to CopyBytesFrom whose bytes are
+    /// their UTF-8 to the block as they stand, while rule passes over them.
+    std::int32_t AddLinesPassedOver(const LineList& from, std::int32_t i, std::int32_t end,
+                                    const PassOverRule& rule) override;
     void Delete(std::int32_t i) override;
     void Exchange(std::int32_t i, std::int32_t j) override;
     void Clear() override;

@@ -27,25 +27,20 @@ bool StartsWithLower(TextView s, TextView word)
     return true;
 }
 
-// Whether a line whose first unit above U+0020 is first (0 for none) can be
-// a header: cutting brace sections keeps what stands before the first one,
-// so a header's first unit begins a section or a routine word.
-bool MayBeginHeader(char16_t first)
-{
-    const char16_t lower = LowerUnit(first);
-    return lower == u'{' || lower == kProcedure[0] || lower == kFunction[0];
-}
-
-bool MayBeginHeader(TextView s)
-{
-    return !s.empty() && MayBeginHeader(s[0]);
-}
+// The units a header's first unit above U+0020 can be: cutting brace
+// sections keeps what stands before the first one, so a header begins with
+// a section or a routine word, in either case.
+constexpr TextView kHeaderHeads = u"{pPfF"sv;
+static_assert(kProcedure[0] == u'p' && kFunction[0] == u'f');
 
 // A line of 255 units or fewer holds no "//" past the 8-bit limit, so one
 // that cannot begin a header goes over unchanged without any search.
-bool CopiedUnread(std::size_t units, bool mayBeginHeader)
+constexpr PassOverRule kNoHeader{0xFF, kHeaderHeads};
+
+bool PassedOver(TextView line)
 {
-    return units <= 0xFF && !mayBeginHeader;
+    const TextView s = TrimLeftView(line);
+    return line.size() <= kNoHeader.maxUnits && (s.empty() || kHeaderHeads.find(s[0]) == TextView::npos);
 }
 
 // Which of the units that mark a pattern a side of a group holds, each
@@ -737,17 +732,14 @@ void TranslateLines(const LineList& input, LineList& output)
     Text strippedCopy;
     Text proto;
     Scratch scratch;
-    for (std::uint32_t i = 0; i <= last; ++i) {
-        const auto at = static_cast<std::int32_t>(i);
-        // Most lines are copied as they stand; where the input can tell so
-        // from a line's lead, the line is not even read.
-        if (const std::optional<LineLead> lead = input.Lead(at);
-            lead && CopiedUnread(lead->unitsAtMost, MayBeginHeader(lead->first))) {
-            output.AddLineOf(input, at);
-            continue;
-        }
-        input.GetInto(at, line);
-        if (CopiedUnread(line.size(), MayBeginHeader(TrimLeftView(line)))) {
+    const auto end = static_cast<std::int32_t>(last) + 1;
+    for (std::int32_t i = 0; i < end; ++i) {
+        // Most lines are copied as they stand; where the lists can tell so
+        // without reading them, they copy a run of them at once.
+        i = output.AddLinesPassedOver(input, i, end, kNoHeader);
+        if (i == end) break;
+        input.GetInto(i, line);
+        if (PassedOver(line)) {
             output.AddRecycling(line);
             continue;
         }

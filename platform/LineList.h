@@ -2,18 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "platform/Text.h"
 
 namespace quillmark {
 
-/// What a list can tell of a line without reading it into a text: its first
-/// unit above U+0020 (0 when it has none) and a bound on its length.
-struct LineLead {
-    char16_t first = 0;
-    std::size_t unitsAtMost = 0;
+/// The lines a batch copies as they stand without reading them: those of at
+/// most maxUnits units whose first unit above U+0020, if they have one, is
+/// none of heads.
+struct PassOverRule {
+    std::size_t maxUnits = 0;
+    TextView heads;
 };
 
 /// An ordered, unsorted list of text lines with 0-based indexes. Callers pass
@@ -35,14 +35,18 @@ public:
     /// exchange, so a caller reading and adding line after line allocates
     /// nothing. s holds no particular text afterwards.
     virtual void AddRecycling(Text& s) { Add(std::move(s)); }
-    /// Line i's lead, where the list can tell it more cheaply than by reading
-    /// the line; nullopt where it cannot. The lists that hold their lines as
-    /// texts give nullopt.
-    virtual std::optional<LineLead> Lead(std::int32_t) const { return std::nullopt; }
-    /// Appends line i of from, unchanged, as Add(from.Get(i)) does; a list
-    /// that knows how from keeps its lines may copy the line without a text
-    /// in between.
-    virtual void AddLineOf(const LineList& from, std::int32_t i) { Add(from.Get(i)); }
+    /// Appends lines i, i + 1 and on of from, up to end at most, for as long
+    /// as rule passes over them, unchanged; gives the index of the first line
+    /// not added. A list that knows how from keeps its lines may copy them
+    /// without reading them into texts; the others add none and give i.
+    virtual std::int32_t AddLinesPassedOver(const LineList& from, std::int32_t i, std::int32_t end,
+                                            const PassOverRule& rule)
+    {
+        (void)from;
+        (void)end;
+        (void)rule;
+        return i;
+    }
     /// Removes line i; the gap closes.
     virtual void Delete(std::int32_t i) = 0;
     virtual void Exchange(std::int32_t i, std::int32_t j) = 0;

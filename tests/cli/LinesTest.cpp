@@ -1,5 +1,6 @@
 // The command line's two line lists: input lines split as the editors count
 // them in every encoding, and output lines passed on as they are made.
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -195,35 +196,48 @@ TEST(OutputLines, WritesLinesLongerThanABlockWhole)
     EXPECT_EQ(sink.All(), expected);
 }
 
-TEST(OutputLines, CopiesInputLinesAsTheirBytesOrAsTexts)
+TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
 {
-    // Lines copied from input lines (as their bytes where those are their
-    // UTF-8), between lines added as texts; one longer than a block.
+    // Runs of input lines copied as their bytes, where those are their UTF-8
+    // and the rule passes over them, and the lines between added as texts,
+    // as a batch adds them; one line longer than a block.
     const Text lines[] = {u"short", Text(100000, u'x'), Text(1, u'\u00E9') + Text(50000, u'y'), u"",
-                          u"short again \u00E9"};
+                          u"short again \u00E9", u"  s", u"\tx"};
     Text text;
     std::string expected;
     for (const Text& line : lines) {
         text += line + u"\n";
         expected += EncodeUtf8(line) + "\r\n";
     }
-    for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE}) {
-        const std::string bytes = Serialize(text, encoding);
-        const InputLines in(bytes, encoding);
-        Collected sink;
-        OutputLines out = Collecting(sink, "\r\n");
-        out.CopyBytesFrom(in);
-        for (std::int32_t round = 0; round < 2; ++round) {
+    struct Case {
+        PassOverRule rule;
+        std::vector<std::int32_t> readInBytes; // the lines left to be read, in UTF-8 and Windows-1252
+    };
+    const Case cases[] = {
+        {{std::numeric_limits<std::size_t>::max(), u"s"}, {0, 2, 4, 5}},
+        {{10, u""}, {1, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE}) {
+            const std::string bytes = Serialize(text, encoding);
+            const InputLines in(bytes, encoding);
+            Collected sink;
+            OutputLines out = Collecting(sink, "\r\n");
+            out.CopyBytesFrom(in);
+            std::vector<std::int32_t> read;
             for (std::int32_t i = 0; i < in.Count(); ++i) {
-                if ((i + round) % 2 == 0) {
-                    out.AddLineOf(in, i);
-                } else {
-                    out.Add(in.Get(i));
-                }
+                i = out.AddLinesPassedOver(in, i, in.Count(), c.rule);
+                if (i == in.Count()) break;
+                read.push_back(i);
+                out.Add(in.Get(i));
             }
+            out.Flush();
+            const std::string what = std::string(EncodingTitle(encoding)) + ", at most " + std::to_string(c.rule.maxUnits);
+            EXPECT_EQ(sink.All(), expected) << what;
+            // UTF-16 is never copied as it stands.
+            const std::vector<std::int32_t> everyLine = {0, 1, 2, 3, 4, 5, 6};
+            EXPECT_EQ(read, encoding == Encoding::Utf16LE ? everyLine : c.readInBytes) << what;
         }
-        out.Flush();
-        EXPECT_EQ(sink.All(), expected + expected) << EncodingTitle(encoding);
     }
 }
 
