@@ -1,8 +1,6 @@
 #include "cli/OutputLines.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -96,13 +94,9 @@ std::int32_t OutputLines::AddLinesPassedOver(const LineList& from, std::int32_t 
                                              const PassOverRule& rule)
 {
     if (&from != bytesSource_) return i;
-    // The heads as bits, as the first units handed over are ASCII.
-    std::array<std::uint64_t, 2> heads{};
-    for (const char16_t c : rule.heads)
-        if (c < 0x80) heads[c / 64] |= std::uint64_t{1} << (c % 64);
     auto take = [&](std::string_view bytes, char16_t first) {
         // A line has at most one unit a byte.
-        if (bytes.size() > rule.maxUnits || ((heads[first / 64] >> (first % 64)) & 1u) != 0) return false;
+        if (bytes.size() > rule.maxUnits || rule.IsHead(first)) return false;
         if (count_ == std::numeric_limits<std::int32_t>::max()) throw RangeError();
         if (encoded_ < count_) EncodeLast();
         PutBytes(bytes);

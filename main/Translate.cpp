@@ -27,20 +27,17 @@ bool StartsWithLower(TextView s, TextView word)
     return true;
 }
 
-// The units a header's first unit above U+0020 can be: cutting brace
-// sections keeps what stands before the first one, so a header begins with
-// a section or a routine word, in either case.
-constexpr TextView kHeaderHeads = u"{pPfF"sv;
-static_assert(kProcedure[0] == u'p' && kFunction[0] == u'f');
-
 // A line of 255 units or fewer holds no "//" past the 8-bit limit, so one
-// that cannot begin a header goes over unchanged without any search.
-constexpr PassOverRule kNoHeader{0xFF, kHeaderHeads};
+// that cannot begin a header goes over unchanged without any search. Cutting
+// brace sections keeps what stands before the first one, so a header's first
+// unit above U+0020 begins a section or a routine word, in either case.
+constexpr PassOverRule kNoHeader{0xFF, u"{pPfF"sv};
+static_assert(kProcedure[0] == u'p' && kFunction[0] == u'f');
 
 bool PassedOver(TextView line)
 {
     const TextView s = TrimLeftView(line);
-    return line.size() <= kNoHeader.maxUnits && (s.empty() || kHeaderHeads.find(s[0]) == TextView::npos);
+    return line.size() <= kNoHeader.maxUnits && (s.empty() || !kNoHeader.IsHead(s[0]));
 }
 
 // Which of the units that mark a pattern a side of a group holds, each

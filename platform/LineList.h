@@ -10,10 +10,21 @@ namespace quillmark {
 
 /// The lines a batch copies as they stand without reading them: those of at
 /// most maxUnits units whose first unit above U+0020, if they have one, is
-/// none of heads.
+/// none of the ASCII units given as heads.
 struct PassOverRule {
-    std::size_t maxUnits = 0;
-    TextView heads;
+    constexpr PassOverRule(std::size_t units, TextView heads) : maxUnits(units)
+    {
+        for (const char16_t c : heads)
+            if (c < 0x80) heads_[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+
+    /// Whether c is one of the heads.
+    constexpr bool IsHead(char16_t c) const { return c < 0x80 && ((heads_[c / 64] >> (c % 64)) & 1u) != 0; }
+
+    std::size_t maxUnits;
+
+private:
+    std::uint64_t heads_[2] = {};
 };
 
 /// An ordered, unsorted list of text lines with 0-based indexes. Callers pass

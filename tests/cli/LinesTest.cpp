@@ -214,8 +214,8 @@ TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
         std::vector<std::int32_t> readInBytes; // the lines left to be read, in UTF-8 and Windows-1252
     };
     const Case cases[] = {
-        {{std::numeric_limits<std::size_t>::max(), u"s"}, {0, 2, 4, 5}},
-        {{10, u""}, {1, 2, 4}},
+        {PassOverRule(std::numeric_limits<std::size_t>::max(), u"s"), {0, 2, 4, 5}},
+        {PassOverRule(10, u""), {1, 2, 4}},
     };
     for (const Case& c : cases) {
         for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE}) {
