@@ -135,6 +135,14 @@ void LowerInto(const char16_t* from, std::size_t n, char16_t* to)
         }
         return;
     }
+    if (n >= 4) {
+        // A short name or type: its first four units and its last four.
+        for (const std::size_t i : {std::size_t{0}, n - 4}) {
+            const __m128i units = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), LowerEight(units));
+        }
+        return;
+    }
 #endif
     for (std::size_t i = 0; i < n; ++i) to[i] = LowerUnit(from[i]);
 }
@@ -741,7 +749,23 @@ void TranslateLines(const LineList& input, LineList& output)
             continue;
         }
         TextView work = TrimView(line);
-        const std::uint8_t p = StoreByte(Pos(u"//"sv, work));
+        // The first "//", and whether a "{" stands before it, in one scan.
+        auto isSlashes = [&work](std::size_t at) {
+            return work[at] == u'/' && at + 1 < work.size() && work[at + 1] == u'/';
+        };
+        bool brace = false;
+        std::size_t slashes = FindEitherUnit(work, u'/', u'{');
+        while (slashes != TextView::npos && !isSlashes(slashes)) {
+            if (work[slashes] == u'{') {
+                brace = true;
+                // Past a brace only the "//" is looked for.
+                slashes = FindUnit(work, u'/', slashes + 1);
+                while (slashes != TextView::npos && !isSlashes(slashes)) slashes = FindUnit(work, u'/', slashes + 1);
+                break;
+            }
+            slashes = FindEitherUnit(work, u'/', u'{', slashes + 1);
+        }
+        const std::uint8_t p = StoreByte(slashes == TextView::npos ? 0 : static_cast<std::int64_t>(slashes) + 1);
         TextView comment;
         if (p > 0) {
             // The comment goes whole to the prototype; only what stands before it is translated.
@@ -750,7 +774,7 @@ void TranslateLines(const LineList& input, LineList& output)
         }
         // Most lines hold no brace; they need no stripped copy.
         TextView stripped = work;
-        if (FindUnit(work, u'{') != TextView::npos) {
+        if (brace) {
             RemoveBetween(work, u"{"sv, u"}"sv, true, strippedCopy);
             stripped = strippedCopy;
         }

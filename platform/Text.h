@@ -133,6 +133,27 @@ inline std::size_t FindUnit(TextView s, char16_t c, std::size_t from = 0)
     return TextView::npos;
 }
 
+/// The 0-based index of the first a or b in s at or after from; npos when there is none.
+inline std::size_t FindEitherUnit(TextView s, char16_t a, char16_t b, std::size_t from = 0)
+{
+    if (from >= s.size()) return TextView::npos;
+    const char16_t* const begin = s.data();
+    const char16_t* p = begin + from;
+    const char16_t* const end = begin + s.size();
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)));
+        if (mask != 0) return static_cast<std::size_t>(p - begin) + static_cast<unsigned>(__builtin_ctz(mask)) / 2;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b) return static_cast<std::size_t>(p - begin);
+    return TextView::npos;
+}
+
 /// The 1-based position of the leftmost occurrence of pattern in s; 0 when
 /// either is empty or there is none.
 inline std::int32_t Pos(TextView pattern, TextView s)
