@@ -560,8 +560,9 @@ std::size_t FirstHeld(TextView s, std::uint64_t positions, TextView pattern)
 // ReadGroup would read it but without copying or lower-casing it:
 //   [var |const ]names: type       with no other "var " or "const" in the
 //                                  names, and no "[" or "]" there;
-//   where type holds no "^", "const" or "array", and either no bracket at
-//   all or, with "string" in it, one "[" and one "]" that ends it.
+//   where type holds no "^" or "const", and either no bracket at all, or,
+//   with "string" in it, one "[" and one "]" that ends it, or is
+//   "array[range] of element" with no other bracket, "array" or blank.
 // The fields are views of text in its own case. False, with fields of no
 // use, for a group of any other form, or a side longer than 64 units.
 bool ReadPlainGroup(TextView text, GroupFields& fields)
@@ -585,11 +586,23 @@ bool ReadPlainGroup(TextView text, GroupFields& fields)
 
     static constexpr std::array<char16_t, 6> kTypeUnits = {u'^', u'c', u'a', u's', u'[', u']'};
     const auto [carets, cr, as, ss, opens, closes] = UnitPositions(right, kTypeUnits);
-    if (carets != 0 || FirstHeld(right, cr, u"const"sv) != TextView::npos ||
-        FirstHeld(right, as, u"array"sv) != TextView::npos)
-        return false;
+    if (carets != 0 || FirstHeld(right, cr, u"const"sv) != TextView::npos) return false;
     const bool isString = FirstHeld(right, ss, u"string"sv) != TextView::npos;
-    if ((opens | closes) != 0) {
+    const bool oneClose = closes != 0 && (closes & (closes - 1)) == 0;
+    const bool isArray = FirstHeld(right, as, u"array"sv) != TextView::npos;
+    if (isArray) {
+        // An index range: "array[" in front, its "[" and "]" the only ones,
+        // and after them " of " and an element type without blanks, which
+        // is what is left once the range and every " of " are cut.
+        if (!HoldsAt(right, 0, u"array["sv) || FirstHeld(right, as & ~std::uint64_t{1}, u"array"sv) != TextView::npos ||
+            opens != std::uint64_t{1} << 5 || !oneClose)
+            return false;
+        TextView element = right.substr(static_cast<std::size_t>(std::countr_zero(closes)) + 1);
+        if (!HoldsAt(element, 0, u" of "sv)) return false;
+        element.remove_prefix(4);
+        if (std::any_of(element.begin(), element.end(), IsBlankUnit)) return false;
+        right = element;
+    } else if ((opens | closes) != 0) {
         // A string's length: the bracket scan from the end finds the "]"
         // that ends the type, and the text from the first "[" to it goes.
         const bool oneCloseAtEnd = closes == std::uint64_t{1} << (right.size() - 1);
@@ -598,7 +611,7 @@ bool ReadPlainGroup(TextView text, GroupFields& fields)
     }
     fields.names = TrimView(names);
     fields.type = TrimView(right);
-    fields.starred = isString || isVar;
+    fields.starred = isArray || isString || isVar;
     fields.lowered = false;
     return true;
 }

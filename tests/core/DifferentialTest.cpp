@@ -122,6 +122,9 @@ Text RandomUsualHeader(std::mt19937& rng)
         u"x]",           u"[x]",            u"string]",       u"string[",      u"string[1][2]",
         u"strin",        u"longint",        u"sTrInG[3]",     u"string[2]]",   u"string [4]",
         u"Const",        u"",               u"BOOLEAN",       u"dword",        u"array",
+        u"array[0..9] of string", u"ARRAY[1..3] OF Word", u"array[0..9]of byte", u"array[0..9] of array",
+        u"array[0..9] of x y", u"array[1] of string[4]", u"array[0..9] of ^Byte", u"array[0..9]",
+        u"array[0..9] of  Byte", u"tarray[2] of char", u"array[0..9] of", u"array[0..9] of a of b",
     };
     auto pick = [&rng](const auto& list) { return TextView(list[rng() % std::size(list)]); };
     Text line = rng() % 2 ? u"procedure P(" : u"function F(";
