@@ -166,9 +166,8 @@ std::size_t NarrowAscii(const char16_t* text, std::size_t n, char* out)
     // narrowed whole all the same and only the units before that one count:
     // the bytes after them are written over next.
     for (; n - i >= 16; i += 16) {
-        const unsigned ascii = AsciiPrefix16(text + i);
         Narrow16(text + i, out + i);
-        if (ascii < 16) return i + ascii;
+        if (!SixteenAscii(text + i)) return i + AsciiPrefix16(text + i);
     }
     if (n >= 16 && SixteenAscii(text + n - 16)) {
         Narrow16(text + n - 16, out + n - 16);
