@@ -654,24 +654,44 @@ void Prototype(TextView line, Scratch& scratch, Builder& out)
     const std::size_t close = open > 0 ? FindUnit(s, u')', open) : TextView::npos;
     const TextView inner = close == TextView::npos ? TextView() : s.substr(open, close - open);
 
-    // The header without its first parenthesised section.
-    TextView rest = s;
+    // The header without its first parenthesised section: what stands before
+    // the section and what follows it. They are joined into one text only
+    // where a piece of the header spans the two.
+    TextView before = s;
+    TextView after;
     if (close != TextView::npos) {
-        Text& cut = scratch.cut;
-        cut.clear();
-        cut.append(s.substr(0, open - 1u)).append(s.substr(close + 1));
-        rest = cut;
+        before = s.substr(0, open - 1u);
+        after = s.substr(close + 1);
     }
+    auto joined = [&]() -> TextView {
+        if (after.empty()) return before;
+        Text& cut = scratch.cut;
+        cut.assign(before).append(after);
+        return cut;
+    };
 
     // The parameters go straight into the line as they are read; an error
     // leaves it unused.
-    const std::int32_t colon = isFunction ? Pos(u":"sv, rest) : 0;
+    std::int32_t colon = 0;
     if (isFunction) {
         TextView name;
         TextView result;
+        // The usual function: its colon after the section, with nothing but
+        // blanks between the two.
+        const std::size_t colonAfter = FindUnit(before, u':') == TextView::npos ? FindUnit(after, u':') : TextView::npos;
+        if (colonAfter != TextView::npos && TrimView(after.substr(0, colonAfter)).empty()) {
+            colon = AddInt(Length(before), Length(after.substr(0, colonAfter + 1)));
+            name = TrimView(before);
+            result = TrimView(after.substr(colonAfter + 1));
+        } else {
+            const TextView rest = joined();
+            colon = Pos(u":"sv, rest);
+            if (colon > 0) {
+                name = TrimView(rest.substr(0, static_cast<std::size_t>(colon) - 1));
+                result = TrimView(rest.substr(static_cast<std::size_t>(colon)));
+            }
+        }
         if (colon > 0) {
-            name = TrimView(rest.substr(0, static_cast<std::size_t>(colon) - 1));
-            result = TrimView(rest.substr(static_cast<std::size_t>(colon)));
             if (FindUnit(result, u';') != TextView::npos) {
                 Text& kept = scratch.result;
                 Builder without(kept);
@@ -686,9 +706,15 @@ void Prototype(TextView line, Scratch& scratch, Builder& out)
         out.Put(u' ');
         out.Put(name);
     } else {
+        // The two pieces trimmed as one text would be.
+        TextView first = TrimLeftView(before);
+        TextView second = first.empty() ? TrimLeftView(after) : after;
+        second = TrimRightView(second);
+        if (second.empty()) first = TrimRightView(first);
         out.Room(5);
         out.Put(u"void "sv);
-        out.PutWithout(TrimView(rest), u';');
+        out.PutWithout(first, u';');
+        out.PutWithout(second, u';');
     }
     out.Room(1);
     out.Put(u'(');
