@@ -121,6 +121,25 @@ std::size_t ReadShortAscii(std::string_view bytes, std::size_t start, Text& s)
     return std::string_view::npos;
 }
 
+// The first byte above 0x20 from `from` on, before end; end when there is
+// none. Lines are indented by a few blanks, so sixteen bytes are looked at
+// at once where there are sixteen.
+std::size_t FirstAboveBlank(std::string_view bytes, std::size_t from, std::size_t end)
+{
+    std::size_t k = from;
+#ifdef __SSE2__
+    if (bytes.size() - k >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + k));
+        const __m128i blank = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x20)), _mm_setzero_si128());
+        const auto above = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (above != 0) return std::min(end, k + static_cast<unsigned>(std::countr_zero(above)));
+        k += 16;
+    }
+#endif
+    while (k < end && static_cast<unsigned char>(bytes[k]) <= 0x20) ++k;
+    return std::min(k, end);
+}
+
 // The line breaks of valid bytes, as FindInvalid counts them.
 std::size_t CountBreaks(std::string_view bytes, Encoding encoding)
 {
@@ -245,8 +264,7 @@ std::int32_t InputLines::TakeLinesAsBytes(std::int32_t i, std::int32_t end, Take
         const ByteBreak found = FindByteBreak(bytes_, start);
         const Line line{start, found.at, AfterByteBreak(found.at), found.ascii};
         // Bytes up to 0x20 are the units up to U+0020 in both byte encodings.
-        std::size_t k = line.start;
-        while (k < line.end && static_cast<unsigned char>(bytes_[k]) <= 0x20) ++k;
+        const std::size_t k = FirstAboveBlank(bytes_, line.start, line.end);
         const auto first = static_cast<char16_t>(k == line.end ? 0 : static_cast<unsigned char>(bytes_[k]));
         // Past ASCII the first unit is not the first byte, nor in
         // Windows-1252 the bytes the UTF-8.

@@ -64,7 +64,8 @@ inline bool SixteenAscii(const Byte* p)
 inline bool SixtyFourAscii(const Byte* p)
 {
 #ifdef __SSE2__
-    const __m128i any = _mm_or_si128(_mm_or_si128(Load128(p), Load128(p + 16)), _mm_or_si128(Load128(p + 32), Load128(p + 48)));
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(Load128(p), Load128(p + 16)), _mm_or_si128(Load128(p + 32), Load128(p + 48)));
     return _mm_movemask_epi8(any) == 0;
 #else
     return ((Load64(p) | Load64(p + 8) | Load64(p + 16) | Load64(p + 24) | Load64(p + 32) | Load64(p + 40) |
@@ -206,7 +207,8 @@ constexpr unsigned CountBits(std::uint64_t x)
 inline std::uint64_t Matches16(const Byte* p, Byte b)
 {
 #ifdef __SSE2__
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load128(p), _mm_set1_epi8(static_cast<char>(b)))));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(Load128(p), _mm_set1_epi8(static_cast<char>(b)))));
 #else
     std::uint64_t m = 0;
     for (int k = 0; k < 16; ++k) m |= static_cast<std::uint64_t>(p[k] == b) << k;

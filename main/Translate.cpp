@@ -18,15 +18,6 @@ namespace {
 constexpr TextView kProcedure = u"procedure"sv;
 constexpr TextView kFunction = u"function"sv;
 
-// Whether the lower-case form of s begins with word, without building that form.
-bool StartsWithLower(TextView s, TextView word)
-{
-    if (s.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (LowerUnit(s[i]) != word[i]) return false;
-    return true;
-}
-
 // A line of 255 units or fewer holds no "//" past the 8-bit limit, so one
 // that cannot begin a header goes over unchanged without any search. Cutting
 // brace sections keeps what stands before the first one, so a header's first
@@ -300,6 +291,21 @@ std::uint64_t LoadFour(const char16_t* p)
     return packed;
 }
 
+// Whether the lower-case form of s begins with word, a routine word (lower-
+// case letters, four or more), without building that form: four units at a
+// time, folded as the type names are, the last four overlapping.
+bool StartsWithLower(TextView s, TextView word)
+{
+    const std::size_t n = word.size();
+    if (s.size() < n) return false;
+    for (std::size_t i = 0;; i += 4) {
+        if (i + 4 > n) i = n - 4;
+        if ((LoadFour(s.data() + i) | kFoldLetters) != LoadFour(word.data() + i)) return false;
+        if (i + 4 == n) return true;
+    }
+}
+static_assert(kProcedure.size() >= 4 && kFunction.size() >= 4);
+
 // The C name for t from the type table, or t itself.
 TextView MapTypeView(TextView t)
 {
@@ -510,8 +516,7 @@ constexpr bool IsLowerLetter(char16_t c)
 // Where each of units stands in s, which has at most 64 units: one bit a
 // position. A letter is found in either case: a unit with bit 0x20 set is
 // a lower-case letter exactly when the unit is that letter in either case.
-template <std::size_t N>
-std::array<std::uint64_t, N> UnitPositions(TextView s, const std::array<char16_t, N>& units)
+template <std::size_t N> std::array<std::uint64_t, N> UnitPositions(TextView s, const std::array<char16_t, N>& units)
 {
     std::array<std::uint64_t, N> at{};
     const std::size_t n = s.size();
@@ -678,7 +683,8 @@ void Prototype(TextView line, Scratch& scratch, Builder& out)
         TextView result;
         // The usual function: its colon after the section, with nothing but
         // blanks between the two.
-        const std::size_t colonAfter = FindUnit(before, u':') == TextView::npos ? FindUnit(after, u':') : TextView::npos;
+        const std::size_t colonAfter =
+            FindUnit(before, u':') == TextView::npos ? FindUnit(after, u':') : TextView::npos;
         if (colonAfter != TextView::npos && TrimView(after.substr(0, colonAfter)).empty()) {
             colon = AddInt(Length(before), Length(after.substr(0, colonAfter + 1)));
             name = TrimView(before);

@@ -201,8 +201,9 @@ TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
     // Runs of input lines copied as their bytes, where those are their UTF-8
     // and the rule passes over them, and the lines between added as texts,
     // as a batch adds them; one line longer than a block.
-    const Text lines[] = {u"short", Text(100000, u'x'), Text(1, u'\u00E9') + Text(50000, u'y'), u"",
-                          u"short again \u00E9", u"  s", u"\tx"};
+    const Text lines[] = {u"short", Text(100000, u'x'),    Text(1, u'\u00E9') + Text(50000, u'y'),
+                          u"",      u"short again \u00E9", u"  s",
+                          u"\tx"};
     Text text;
     std::string expected;
     for (const Text& line : lines) {
@@ -232,7 +233,8 @@ TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
                 out.Add(in.Get(i));
             }
             out.Flush();
-            const std::string what = std::string(EncodingTitle(encoding)) + ", at most " + std::to_string(c.rule.maxUnits);
+            const std::string what =
+                std::string(EncodingTitle(encoding)) + ", at most " + std::to_string(c.rule.maxUnits);
             EXPECT_EQ(sink.All(), expected) << what;
             // UTF-16 is never copied as it stands.
             const std::vector<std::int32_t> everyLine = {0, 1, 2, 3, 4, 5, 6};
@@ -257,9 +259,10 @@ std::string Batch(const LineList& in, LineList& out)
 // the lines before an error.
 TEST(Lists, TranslateLinesAsOverPlainLists)
 {
-    const Text head = Text(u"unit A;\r\n\r\n   \r\n\t  x := 1; // c\r\nprocedure Foo(a, b: integer); // two\r\n"
-                      u"  function Bar: boolean; {x}\r\n{ note } procedure Baz;\r\n\u00C4rger := 1;\r\n"
-                      u"  s := '\u00E9t\u00E9'; // \u00E9\r\nProcedure \u00C4nd(var s: string);\r\n") +
+    const Text head = Text(u"unit A;\r\n\r\n   \r\n                    \r\n                  procedure Deep;\r\n"
+                           u"\t  x := 1; // c\r\nprocedure Foo(a, b: integer); // two\r\n"
+                           u"  function Bar: boolean; {x}\r\n{ note } procedure Baz;\r\n\u00C4rger := 1;\r\n"
+                           u"  s := '\u00E9t\u00E9'; // \u00E9\r\nProcedure \u00C4nd(var s: string);\r\n") +
                       Text(254, u'x') + u"//\r\n" + Text(250, u'y') + u"\u00E9\u00E9\u00E9// \u00E9\r\n";
     // A comment past the 8-bit limit, in a line that no lead lets through.
     const Text tails[] = {u"", Text(256, u'z') + u" // far\r\nnever read\r\n"};
