@@ -25,20 +25,31 @@ echo "unit: $(wc -l <"$unit") lines, $(wc -c <"$unit") bytes"
 # The run must succeed, or the timings would be of an error message.
 "$cli" "$unit" >/dev/null
 
-# No shell between hyperfine and the programs; every output goes to /dev/null.
-hyperfine -N --warmup 5 --runs "$runs" --export-csv "$work/times.csv" \
-  -n quillmark-cli "$cli $unit" \
-  -n cat "cat $unit" \
-  -n sed "sed -e s/procedure/void/ $unit"
+# The runs are split into rounds, each timing the three in turn, so that a
+# change in the machine's load part way through weighs on all three alike
+# rather than on whichever ran then. No shell between hyperfine and the
+# programs; every output goes to /dev/null.
+rounds=${QUILLMARK_ROUNDS:-5}
+per_round=$(( (runs + rounds - 1) / rounds ))
+for round in $(seq "$rounds"); do
+  hyperfine -N --warmup 3 --runs "$per_round" --export-csv "$work/round$round.csv" \
+    -n quillmark-cli "$cli $unit" \
+    -n cat "cat $unit" \
+    -n sed "sed -e s/procedure/void/ $unit" >/dev/null
+done
 
-# The CSV's mean is in seconds; the rows are in the order given above.
-awk -F, 'NR > 1 { mean[$1] = $2 }
+# Each round's mean is in seconds, as is its fastest run; every round has as
+# many runs, so the mean of the means is the mean of all runs.
+awk -F, 'FNR > 1 { sum[$1] += $2; if (!($1 in low) || $7 < low[$1]) low[$1] = $7; n[$1]++ }
   END {
-    printf "\nmean wall time: quillmark-cli %.1f ms, cat %.1f ms, sed %.1f ms\n",
-           mean["quillmark-cli"] * 1000, mean["cat"] * 1000, mean["sed"] * 1000
+    for (c in sum) mean[c] = sum[c] / n[c]
+    printf "mean wall time over %d runs each: quillmark-cli %.1f ms, cat %.1f ms, sed %.1f ms\n",
+           n["sed"] * '"$per_round"', mean["quillmark-cli"] * 1000, mean["cat"] * 1000, mean["sed"] * 1000
+    printf "fastest run: quillmark-cli %.1f ms, cat %.1f ms, sed %.1f ms\n",
+           low["quillmark-cli"] * 1000, low["cat"] * 1000, low["sed"] * 1000
     printf "quillmark-cli / sed = %.2f (target: at most 1.00)\n", mean["quillmark-cli"] / mean["sed"]
     printf "quillmark-cli / cat = %.2f\n", mean["quillmark-cli"] / mean["cat"]
-  }' "$work/times.csv"
+  }' "$work"/round*.csv
 
 peak=$(/usr/bin/time -f '%M' "$cli" "$unit" 2>&1 >/dev/null | tail -1)
 awk -v kb="$peak" 'BEGIN { printf "quillmark-cli peak memory: %.1f MiB (target: under 64 MiB)\n", kb / 1024 }'
