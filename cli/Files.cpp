@@ -136,8 +136,8 @@ bool InputBytes::ReadIntoHugePages(int fd, std::size_t size, int& error)
     if (region == MAP_FAILED) return false;
     region_ = region;
     regionSize_ = length + kHugePage;
-    const auto start = (reinterpret_cast<std::uintptr_t>(region) + kHugePage - 1) / kHugePage * kHugePage;
-    char* const bytes = reinterpret_cast<char*>(start);
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(region) % kHugePage;
+    char* const bytes = static_cast<char*>(region) + (misalignment == 0 ? 0 : kHugePage - misalignment);
     madvise(bytes, length, MADV_HUGEPAGE);
     // The file's size when it was opened, as a mapping would take it.
     std::size_t used = 0;

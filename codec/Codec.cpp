@@ -265,7 +265,7 @@ struct BreakCounter {
     {
         std::uint64_t lf = 0;
         std::uint64_t cr = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < 4; ++k) {
             lf |= Matches16(p + 16 * k, '\n') << (16 * k);
             cr |= Matches16(p + 16 * k, '\r') << (16 * k);
         }
