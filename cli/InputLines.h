@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 #include "codec/Codec.h"
@@ -70,7 +69,7 @@ private:
     std::size_t IndexOf(std::int32_t i) const;
     /// Moves the cursor to line index; gives where that line begins.
     std::size_t StartOf(std::size_t index) const;
-    /// Line index, found once for its lead, its bytes and its text alike.
+    /// Line index, found once for its bytes and its text alike.
     const Line& Locate(std::size_t index) const;
     /// Where the next line begins after a break at byte offset at (UTF-8 or Windows-1252).
     std::size_t AfterByteBreak(std::size_t at) const;

@@ -264,7 +264,7 @@ TEST(Lists, TranslateLinesAsOverPlainLists)
                            u"  function Bar: boolean; {x}\r\n{ note } procedure Baz;\r\n\u00C4rger := 1;\r\n"
                            u"  s := '\u00E9t\u00E9'; // \u00E9\r\nProcedure \u00C4nd(var s: string);\r\n") +
                       Text(254, u'x') + u"//\r\n" + Text(250, u'y') + u"\u00E9\u00E9\u00E9// \u00E9\r\n";
-    // A comment past the 8-bit limit, in a line that no lead lets through.
+    // A comment past the 8-bit limit, in a line too long to be passed over.
     const Text tails[] = {u"", Text(256, u'z') + u" // far\r\nnever read\r\n"};
     for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1252, Encoding::Utf16LE, Encoding::Utf16BE}) {
         for (const Text& tail : tails) {
