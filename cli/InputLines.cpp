@@ -84,43 +84,6 @@ ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
     return {i, high == 0};
 }
 
-// Reads the line of UTF-8 or Windows-1252 bytes that begins at start into s,
-// when it is ASCII and shorter than a few hundred bytes, as most source lines
-// are: its end is found and its bytes widened in the same pass, through a
-// buffer on the stack. Gives where the line ends, or npos, leaving s as it
-// was, for any other line, which takes the general path.
-std::size_t ReadShortAscii(std::string_view bytes, std::size_t start, Text& s)
-{
-#ifdef __SSE2__
-    constexpr std::size_t kShort = 256;
-    char16_t units[kShort];
-    const char* const p = bytes.data() + start;
-    const std::size_t n = std::min(bytes.size() - start, kShort);
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (std::size_t i = 0; n - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
-        const auto breaks =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
-        if (breaks != 0) {
-            const auto k = static_cast<unsigned>(std::countr_zero(breaks));
-            if ((nonAscii & ((1u << k) - 1)) != 0) break;
-            s.assign(units, i + k);
-            return start + i + k;
-        }
-        if (nonAscii != 0) break;
-    }
-#else
-    (void)bytes;
-    (void)start;
-    (void)s;
-#endif
-    return std::string_view::npos;
-}
-
 // The first byte above 0x20 from `from` on, before end; end when there is
 // none. Lines are indented by a few blanks, so sixteen bytes are looked at
 // at once where there are sixteen.
@@ -238,17 +201,7 @@ const InputLines::Line& InputLines::Locate(std::size_t index) const
 
 void InputLines::GetInto(std::int32_t i, Text& s) const
 {
-    const std::size_t index = IndexOf(i);
-    if (index != locatedIndex_ && !IsUtf16(encoding_)) {
-        const std::size_t start = StartOf(index);
-        const std::size_t end = ReadShortAscii(bytes_, start, s);
-        if (end != std::string_view::npos) {
-            cursorIndex_ = index + 1;
-            cursorStart_ = AfterByteBreak(end);
-            return;
-        }
-    }
-    const Line& line = Locate(index);
+    const Line& line = Locate(IndexOf(i));
     const std::string_view bytes = bytes_.substr(line.start, line.end - line.start);
     // ASCII is the same in UTF-8 and Windows-1252: each byte is its code unit.
     if (line.ascii) return AssignAscii(bytes, s);
@@ -261,6 +214,7 @@ std::int32_t InputLines::TakeLinesAsBytes(std::int32_t i, std::int32_t end, Take
     if (i >= end || IsUtf16(encoding_)) return i;
     std::size_t start = StartOf(IndexOf(i));
     for (; i < end; ++i) {
+        // LineAt's byte path, inline in this loop over every line.
         const ByteBreak found = FindByteBreak(bytes_, start);
         const Line line{start, found.at, AfterByteBreak(found.at), found.ascii};
         // Bytes up to 0x20 are the units up to U+0020 in both byte encodings.

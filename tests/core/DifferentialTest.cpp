@@ -55,12 +55,14 @@ Text RandomLine(std::mt19937& rng)
     return line;
 }
 
-TEST(Differential, TunedTranslatorMatchesPlainTranscription)
+// 400 batches of 50 lines that line(rng) makes, through the tuned
+// translator and the plain transcription alike.
+void ExpectBatchesMatch(std::mt19937::result_type seed, Text (*line)(std::mt19937&))
 {
-    std::mt19937 rng(20121031);
+    std::mt19937 rng(seed);
     for (int batch = 0; batch < 400; ++batch) {
         StringList in;
-        for (int i = 0; i < 50; ++i) in.Add(RandomLine(rng));
+        for (int i = 0; i < 50; ++i) in.Add(line(rng));
         const Outcome tuned = RunBatch([](const LineList& i, LineList& o) { TranslateLines(i, o); }, in);
         const Outcome plain = RunBatch([](const LineList& i, LineList& o) { reference::TranslateLines(i, o); }, in);
         ASSERT_EQ(tuned, plain)
@@ -68,6 +70,11 @@ TEST(Differential, TunedTranslatorMatchesPlainTranscription)
             << std::mismatch(tuned.lines.begin(), tuned.lines.end(), plain.lines.begin(), plain.lines.end()).first -
                    tuned.lines.begin();
     }
+}
+
+TEST(Differential, TunedTranslatorMatchesPlainTranscription)
+{
+    ExpectBatchesMatch(20121031, RandomLine);
 }
 
 TEST(Differential, ParameterGroupsMatch)
@@ -177,14 +184,7 @@ Text RandomUsualHeader(std::mt19937& rng)
 
 TEST(Differential, HeadersOfTheUsualFormsMatch)
 {
-    std::mt19937 rng(1995);
-    for (int batch = 0; batch < 400; ++batch) {
-        StringList in;
-        for (int i = 0; i < 50; ++i) in.Add(RandomUsualHeader(rng));
-        const Outcome tuned = RunBatch([](const LineList& i, LineList& o) { TranslateLines(i, o); }, in);
-        const Outcome plain = RunBatch([](const LineList& i, LineList& o) { reference::TranslateLines(i, o); }, in);
-        ASSERT_EQ(tuned, plain) << "batch " << batch;
-    }
+    ExpectBatchesMatch(1995, RandomUsualHeader);
 }
 
 } // namespace
