@@ -51,7 +51,7 @@ protected:
     Result Run(const std::vector<std::string>& args, const std::string& input = {}, const std::string& stdoutPath = {},
                bool piped = false)
     {
-        std::vector<std::string> argv{QUILLMARK_CLI};
+        std::vector<std::string> argv{CliUnderTest(QUILLMARK_CLI)};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildOptions o;
         o.stdinPath = Path("stdin");

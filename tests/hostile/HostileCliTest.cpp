@@ -49,7 +49,7 @@ protected:
     Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
                const std::function<void()>& beforeExec = {})
     {
-        std::vector<std::string> argv{QUILLMARK_CLI};
+        std::vector<std::string> argv{CliUnderTest(QUILLMARK_CLI)};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildOptions o;
         o.stdoutPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);

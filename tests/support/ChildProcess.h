@@ -86,6 +86,14 @@ inline std::vector<std::string> Launcher()
     return words;
 }
 
+/// quillmark-cli as built for the tests, or the build named by QUILLMARK_TEST_CLI:
+/// the memcheck suite names one that valgrind can follow.
+inline std::string CliUnderTest(const char* built)
+{
+    const char* env = std::getenv("QUILLMARK_TEST_CLI");
+    return env != nullptr && *env != '\0' ? env : built;
+}
+
 /// Runs argv[0] with argv (through the launcher, if one is set) and waits for it.
 inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o)
 {
