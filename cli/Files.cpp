@@ -38,19 +38,35 @@ unsigned Chunk(std::size_t n)
     return static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30));
 }
 
-bool ReadFd(int fd, std::size_t sizeHint, std::string& bytes)
+// Reads into the n bytes at p until they are full or the input ends, through
+// short reads and interruptions. Gives how many were read; false, with errno
+// set, on a failed read.
+bool ReadUpTo(int fd, char* p, std::size_t n, std::size_t& used)
 {
-    bytes.clear();
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(std::max(used * 2, sizeHint + 1));
-        const auto got = read(fd, bytes.data() + used, Chunk(bytes.size() - used));
+    used = 0;
+    while (used < n) {
+        const auto got = read(fd, p + used, Chunk(n - used));
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (got == 0) break;
         used += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool ReadFd(int fd, std::size_t sizeHint, std::string& bytes)
+{
+    bytes.clear();
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(std::max(used * 2, sizeHint + 1));
+        const std::size_t room = bytes.size() - used;
+        std::size_t got = 0;
+        if (!ReadUpTo(fd, bytes.data() + used, room, got)) return false;
+        used += got;
+        if (got < room) break;
     }
     bytes.resize(used);
     return true;
@@ -141,16 +157,7 @@ bool InputBytes::ReadIntoHugePages(int fd, std::size_t size, int& error)
     madvise(bytes, length, MADV_HUGEPAGE);
     // The file's size when it was opened, as a mapping would take it.
     std::size_t used = 0;
-    while (used < size) {
-        const auto got = read(fd, bytes + used, Chunk(size - used));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (got == 0) break;
-        used += static_cast<std::size_t>(got);
-    }
+    if (!ReadUpTo(fd, bytes, size, used)) error = errno;
     data_ = bytes;
     size_ = used;
     return true;
