@@ -578,8 +578,7 @@ bool ReadPlainGroup(TextView text, GroupFields& fields)
     TextView right = TrimView(text.substr(colon + 1));
     if (left.size() > 64 || right.size() > 64) return false;
 
-    static constexpr std::array<char16_t, 4> kNameUnits = {u'v', u'c', u'[', u']'};
-    const auto [vs, cs, opensL, closesL] = UnitPositions(left, kNameUnits);
+    const auto [vs, cs, opensL, closesL] = UnitPositions(left, kNameMarkers);
     if ((opensL | closesL) != 0) return false;
     const std::size_t var = FirstHeld(left, vs, u"var "sv);
     const std::size_t constAt = FirstHeld(left, cs, u"const"sv);

@@ -54,11 +54,9 @@ inline TextView TrimLeftView(TextView s)
     if (s.empty() || !IsBlankUnit(s.front())) return s;
     std::size_t b = 0;
 #if defined(__SSE2__)
-    if (s.size() >= 8) {
-        for (; b + 8 <= s.size(); b += 8) {
-            const unsigned blank = BlankMask(s.data() + b);
-            if (blank != 0xFFFF) return s.substr(b + static_cast<unsigned>(__builtin_ctz(~blank)) / 2);
-        }
+    for (; b + 8 <= s.size(); b += 8) {
+        const unsigned blank = BlankMask(s.data() + b);
+        if (blank != 0xFFFF) return s.substr(b + static_cast<unsigned>(__builtin_ctz(~blank)) / 2);
     }
 #endif
     while (b < s.size() && IsBlankUnit(s[b])) ++b;
@@ -69,11 +67,9 @@ inline TextView TrimRightView(TextView s)
     if (s.empty() || !IsBlankUnit(s.back())) return s;
     std::size_t e = s.size();
 #if defined(__SSE2__)
-    if (s.size() >= 8) {
-        for (; e >= 8; e -= 8) {
-            const unsigned blank = BlankMask(s.data() + e - 8);
-            if (blank != 0xFFFF) return s.substr(0, e - static_cast<unsigned>(__builtin_clz(~blank << 16)) / 2);
-        }
+    for (; e >= 8; e -= 8) {
+        const unsigned blank = BlankMask(s.data() + e - 8);
+        if (blank != 0xFFFF) return s.substr(0, e - static_cast<unsigned>(__builtin_clz(~blank << 16)) / 2);
     }
 #endif
     while (e > 0 && IsBlankUnit(s[e - 1])) --e;
