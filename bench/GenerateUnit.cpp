@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/SampleUnit.h"
-#include "main/Translate.h"
+#include "core/translate/Translate.h"
 
 int main(int argc, char** argv)
 {

@@ -5,13 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "TarnStrings/TarnStrings.h"
+#include "core/TarnStrings/TarnStrings.h"
 #include "bench/SampleUnit.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
-#include "codec/Codec.h"
-#include "main/Translate.h"
-#include "platform/StringList.h"
+#include "core/codec/Codec.h"
+#include "core/translate/Translate.h"
+#include "core/text/StringList.h"
 
 namespace quillmark::bench {
 namespace {

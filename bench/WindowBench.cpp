@@ -19,8 +19,8 @@
 #include <QTextBlock>
 
 #include "bench/SampleUnit.h"
-#include "main/Form1.h"
-#include "main/Memo.h"
+#include "window/Form1.h"
+#include "window/Memo.h"
 
 using quillmark::TForm1;
 

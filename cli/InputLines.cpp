@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/Errors.h"
+#include "core/text/Errors.h"
 
 namespace quillmark::cli {
 

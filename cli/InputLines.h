@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "codec/Codec.h"
-#include "platform/LineList.h"
+#include "core/codec/Codec.h"
+#include "core/text/LineList.h"
 
 namespace quillmark::cli {
 

@@ -11,9 +11,9 @@
 #include "cli/Files.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
-#include "codec/Codec.h"
-#include "main/Translate.h"
-#include "platform/Errors.h"
+#include "core/codec/Codec.h"
+#include "core/translate/Translate.h"
+#include "core/text/Errors.h"
 
 namespace quillmark::cli {
 namespace {

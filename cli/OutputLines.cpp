@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "codec/Codec.h"
-#include "platform/Errors.h"
+#include "core/codec/Codec.h"
+#include "core/text/Errors.h"
 
 namespace quillmark::cli {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/InputLines.h"
-#include "platform/LineList.h"
+#include "core/text/LineList.h"
 
 namespace quillmark::cli {
 

@@ -11,7 +11,7 @@
 #include <utf8.h>
 
 #include "FuzzInput.h"
-#include "codec/Codec.h"
+#include "core/codec/Codec.h"
 
 namespace quillmark::fuzz {
 namespace {

@@ -15,10 +15,10 @@
 #include "FuzzInput.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
-#include "codec/Codec.h"
-#include "main/Translate.h"
-#include "platform/Errors.h"
-#include "platform/StringList.h"
+#include "core/codec/Codec.h"
+#include "core/translate/Translate.h"
+#include "core/text/Errors.h"
+#include "core/text/StringList.h"
 
 namespace quillmark::fuzz {
 namespace {

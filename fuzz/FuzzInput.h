@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Text.h"
+#include "core/text/Text.h"
 
 namespace quillmark::fuzz {
 

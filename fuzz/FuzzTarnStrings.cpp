@@ -8,9 +8,9 @@
 
 #include "FuzzInput.h"
 #include "Reference.h"
-#include "TarnStrings/TarnStrings.h"
-#include "platform/Errors.h"
-#include "platform/StringList.h"
+#include "core/TarnStrings/TarnStrings.h"
+#include "core/text/Errors.h"
+#include "core/text/StringList.h"
 
 namespace quillmark::fuzz {
 namespace {

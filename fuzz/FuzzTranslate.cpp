@@ -9,9 +9,9 @@
 #include "FuzzInput.h"
 #include "Reference.h"
 #include "ReferenceTranslator.h"
-#include "main/Translate.h"
-#include "platform/Errors.h"
-#include "platform/StringList.h"
+#include "core/translate/Translate.h"
+#include "core/text/Errors.h"
+#include "core/text/StringList.h"
 
 namespace quillmark::fuzz {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Text.h"
+#include "core/text/Text.h"
 
 // Plain forms of the searches and cuts that the fuzz targets check the core
 // against, written on std::u16string_view alone.

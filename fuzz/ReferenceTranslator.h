@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Reference.h"
-#include "platform/Errors.h"
-#include "platform/Text.h"
+#include "core/text/Errors.h"
+#include "core/text/Text.h"
 
 // The translation of one line written out step by step on std::u16string, as
 // plainly as it can be said and with no care for speed, for the fuzz targets

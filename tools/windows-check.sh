@@ -27,12 +27,10 @@ utf8cpp_config=$(dpkg -L libutfcpp-dev | grep '/utf8cppConfig\.cmake$' | head -1
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_GUI=OFF -DQUILLMARK_BENCH=OFF -DQUILLMARK_FUZZ=OFF \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST -Dutf8cpp_DIR="$(dirname "$utf8cpp_config")" >/dev/null
-targets=(core_tests)
-cli_exe=""
-if [ -f cli/CMakeLists.txt ]; then
-  targets+=(quillmark-cli)
-  cli_exe=$build/cli/quillmark-cli.exe
-fi
+suites=(text/text_tests TarnStrings/tarnstrings_tests translate/translate_tests codec/codec_tests cli/cli_tests)
+targets=(quillmark-cli)
+for suite in "${suites[@]}"; do targets+=("${suite#*/}"); done
+cli_exe=$build/cli/quillmark-cli.exe
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 # A prefix of our own under build/, made on first use and shut down on exit.
@@ -43,10 +41,12 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-echo "== core tests under wine"
-wine "$build/tests/core/core_tests.exe" --gtest_brief=1 || fail "core tests"
+for suite in "${suites[@]}"; do
+  echo "== ${suite#*/} under wine"
+  wine "$build/tests/$suite.exe" --gtest_brief=1 || fail "${suite#*/}"
+done
 
-if [ -n "$cli_exe" ]; then
+{
   echo "== quillmark-cli under wine"
   # The programs must run from their own file alone: no DLL beyond those of the system.
   dlls=$(x86_64-w64-mingw32-objdump -p "$cli_exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
@@ -99,7 +99,7 @@ if [ -n "$cli_exe" ]; then
     fail "range error: standard error holds '$message'"
   printf 'void Q(void); \r\n' | cmp -s - build/mingw/range.out ||
     fail "range error: standard output holds $(od -An -c build/mingw/range.out | tr -s ' ')"
-fi
+}
 
 if [ $failures -ne 0 ]; then
   echo "windows-check: $failures failure(s)" >&2

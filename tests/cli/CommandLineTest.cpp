@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ChildProcess.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quillmark::test {
 namespace {

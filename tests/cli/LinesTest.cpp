@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
+#include "tests/support/Bytes.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
-#include "codec/Codec.h"
-#include "main/Translate.h"
-#include "platform/Errors.h"
-#include "platform/StringList.h"
+#include "core/codec/Codec.h"
+#include "core/translate/Translate.h"
+#include "core/text/Errors.h"
+#include "core/text/StringList.h"
 
 namespace quillmark::cli {
 namespace {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace quillmark::test {
 namespace {

@@ -1,11 +1,11 @@
 // Inputs at and beyond what a user would paste: the batch must give its
 // translation or one of its two errors, and copy every other line untouched.
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 
-#include "main/Translate.h"
-#include "platform/Errors.h"
+#include "core/translate/Translate.h"
+#include "core/text/Errors.h"
 
 namespace quillmark::test {
 namespace {

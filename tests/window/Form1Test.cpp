@@ -12,9 +12,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "main/Application.h"
-#include "main/Form1.h"
-#include "main/Memo.h"
+#include "window/Application.h"
+#include "window/Form1.h"
+#include "window/Memo.h"
 
 using namespace Qt::Literals::StringLiterals;
 using quillmark::TForm1;

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "main/MemoLines.h"
-#include "main/QtText.h"
+#include "window/MemoLines.h"
+#include "window/QtText.h"
 
 using namespace Qt::Literals::StringLiterals;
 using quillmark::LineList;
