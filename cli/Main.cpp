@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/Files.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
+#include "cli/Platform.h"
 #include "core/codec/Codec.h"
 #include "core/translate/Translate.h"
 #include "core/text/Errors.h"
@@ -58,13 +58,13 @@ void Report(std::string_view where, std::string_view what)
     std::string line = "quillmark-cli: ";
     if (!where.empty()) line.append(where).append(": ");
     line.append(what).append(".\n");
-    Say(stderr, line);
+    WriteError(line);
 }
 
 int UsageError(std::string_view what)
 {
     Report({}, what);
-    Say(stderr, "Try 'quillmark-cli --help' for more information.\n");
+    WriteError("Try 'quillmark-cli --help' for more information.\n");
     return kTrouble;
 }
 
@@ -198,7 +198,8 @@ int Run(const Options& o)
 int main(int argc, char** argv)
 {
     using namespace quillmark::cli;
-    const std::optional<Options> options = ParseArguments(argc, argv);
+    Arguments arguments(argc, argv);
+    const std::optional<Options> options = ParseArguments(arguments.Count(), arguments.Values());
     if (!options) return kTrouble;
     if (options->help) {
         Say(stdout, kUsage);

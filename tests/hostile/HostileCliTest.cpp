@@ -49,7 +49,7 @@ protected:
     Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = {},
                const std::function<void()>& beforeExec = {})
     {
-        std::vector<std::string> argv{CliUnderTest(QUILLMARK_CLI)};
+        std::vector<std::string> argv{program_};
         argv.insert(argv.end(), args.begin(), args.end());
         ChildOptions o;
         o.stdoutPath = stdoutPath.empty() ? Path("stdout") : fs::path(stdoutPath);
@@ -63,6 +63,7 @@ protected:
     }
 
     TempDir dir_;
+    std::string program_ = CliUnderTest(QUILLMARK_CLI);
 };
 
 TEST_F(HostileCli, FiftyMegabyteLine)
@@ -169,9 +170,17 @@ TEST_F(HostileCli, OutputFileThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()), 1);
 
     // A folder the program may not write in; root is let in everywhere, so the
-    // program runs as nobody then.
+    // program runs as nobody then. Nobody may not be let into the build folder
+    // (a checkout below a folder of mode 0700), so it runs a copy of the
+    // program from here, and reads an input whatever the umask made of it.
     fs::permissions(Path("out"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
+    constexpr fs::perms kAllRead = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::copy_file(program_, Path("quillmark-cli"));
+    fs::permissions(Path("quillmark-cli"),
+                    kAllRead | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(Path("in.pas"), kAllRead);
+    program_ = Path("quillmark-cli");
     r = Run({Path("in.pas"), "-o", out}, {}, [] {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
     });

@@ -1,4 +1,10 @@
-#include "cli/Files.h"
+// The POSIX half of cli/Platform.h (Linux, the BSDs, macOS). Input: a large
+// regular file is read into huge pages (Linux), a smaller one mapped, anything
+// else read to its end. Output: a temporary file from mkstemp beside the named
+// one, given that file's mode, synced and renamed over it. Read the input side
+// from InputBytes::Open down, the output side from OutputFile::Open down.
+
+#include "cli/Platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,27 +15,22 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <sys/mman.h>
-#endif
 
 namespace quillmark::cli {
 
 namespace {
 
-#ifdef _WIN32
-constexpr int kBinary = O_BINARY;
-#else
-constexpr int kBinary = 0;
-#endif
-
 std::string SystemReason(int error)
 {
     return std::generic_category().message(error);
+}
+
+int Fd(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
 }
 
 // One read or write moves at most this much, within what every platform's count type holds.
@@ -89,10 +90,6 @@ bool WriteFd(int fd, std::string_view bytes)
 // this a fresh output would keep mkstemp's 0600 and lock others out.
 void SetModeFor(int fd, const std::string& path)
 {
-#ifdef _WIN32
-    (void)fd;
-    (void)path;
-#else
     struct stat st {};
     mode_t mode = 0;
     if (stat(path.c_str(), &st) == 0) {
@@ -103,16 +100,6 @@ void SetModeFor(int fd, const std::string& path)
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
-#endif
-}
-
-int SyncFd(int fd)
-{
-#ifdef _WIN32
-    return _commit(fd);
-#else
-    return fsync(fd);
-#endif
 }
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -131,56 +118,65 @@ bool HugePagesOn()
     const std::string_view setting(text, static_cast<std::size_t>(got));
     return setting.find("[always]") != std::string_view::npos || setting.find("[madvise]") != std::string_view::npos;
 }
-#endif
 
-} // namespace
+struct HugePageRead {
+    void* region = nullptr;
+    std::size_t regionSize = 0;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    int error = 0;
+};
 
-InputBytes::~InputBytes()
+// Reads size bytes of fd into a region of huge pages; no region, with
+// nothing read, when there is no such region to be had.
+HugePageRead ReadIntoHugePages(int fd, std::size_t size)
 {
-#ifndef _WIN32
-    if (mapped_) munmap(const_cast<char*>(data_), size_);
-    if (region_ != nullptr) munmap(region_, regionSize_);
-#endif
-}
-
-#ifdef QUILLMARK_HUGE_PAGES
-bool InputBytes::ReadIntoHugePages(int fd, std::size_t size, int& error)
-{
+    HugePageRead r;
     // Room for whole huge pages, and one more to align the first.
     const std::size_t length = (size + kHugePage - 1) / kHugePage * kHugePage;
     void* const region = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) return false;
-    region_ = region;
-    regionSize_ = length + kHugePage;
+    if (region == MAP_FAILED) return r;
+    r.region = region;
+    r.regionSize = length + kHugePage;
     const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(region) % kHugePage;
     char* const bytes = static_cast<char*>(region) + (misalignment == 0 ? 0 : kHugePage - misalignment);
     madvise(bytes, length, MADV_HUGEPAGE);
     // The file's size when it was opened, as a mapping would take it.
     std::size_t used = 0;
-    if (!ReadUpTo(fd, bytes, size, used)) error = errno;
-    data_ = bytes;
-    size_ = used;
-    return true;
+    if (!ReadUpTo(fd, bytes, size, used)) r.error = errno;
+    r.data = bytes;
+    r.size = used;
+    return r;
 }
 #endif
+
+} // namespace
+
+Arguments::Arguments(int argc, char** argv) : values_(argv, argv + argc)
+{
+    values_.push_back(nullptr);
+}
+
+void WriteError(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+InputBytes::~InputBytes()
+{
+    if (region_ != nullptr) munmap(region_, regionSize_);
+}
 
 bool InputBytes::Open(const std::string& path, std::string& reason)
 {
     int fd = 0;
     if (path != "-") {
-        // kBinary is 0 where files have no text mode.
-        // cppcheck-suppress badBitmaskCheck
-        fd = open(path.c_str(), O_RDONLY | kBinary);
+        fd = open(path.c_str(), O_RDONLY);
         if (fd < 0) {
             reason = SystemReason(errno);
             return false;
         }
     }
-#ifdef _WIN32
-    else {
-        _setmode(0, O_BINARY);
-    }
-#endif
     struct stat st {};
     // Standard input may come in part read already; only the rest is its text.
     const bool regular =
@@ -191,18 +187,19 @@ bool InputBytes::Open(const std::string& path, std::string& reason)
     // A file of a megabyte or more is read into memory of huge pages: where
     // page tables are costly to fill, as in some virtual machines, that
     // costs far less than mapping its pages one by one.
-    bool inHugePages = false;
     if (regular && static_cast<std::size_t>(st.st_size) >= kHugePage / 2 && HugePagesOn()) {
-        inHugePages = ReadIntoHugePages(fd, static_cast<std::size_t>(st.st_size), error);
-        ok = error == 0;
-    }
-    if (inHugePages) {
-        if (fd != 0) close(fd);
-        if (!ok) reason = SystemReason(error);
-        return ok;
+        const HugePageRead read = ReadIntoHugePages(fd, static_cast<std::size_t>(st.st_size));
+        if (read.region != nullptr) {
+            region_ = read.region;
+            regionSize_ = read.regionSize;
+            data_ = read.data;
+            size_ = read.size;
+            if (fd != 0) close(fd);
+            if (read.error != 0) reason = SystemReason(read.error);
+            return read.error == 0;
+        }
     }
 #endif
-#ifndef _WIN32
     // A regular file is mapped, its pages taken in one go. (A file cut short
     // by another program meanwhile would end the run with SIGBUS, as it does
     // any program that maps its input.)
@@ -213,13 +210,13 @@ bool InputBytes::Open(const std::string& path, std::string& reason)
     if (regular) {
         void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, flags, fd, 0);
         if (p != MAP_FAILED) {
+            region_ = p;
+            regionSize_ = static_cast<std::size_t>(st.st_size);
             data_ = static_cast<const char*>(p);
-            size_ = static_cast<std::size_t>(st.st_size);
-            mapped_ = true;
+            size_ = regionSize_;
         }
     }
-#endif
-    if (!mapped_) {
+    if (region_ == nullptr) {
         ok = ReadFd(fd, regular ? static_cast<std::size_t>(st.st_size) : std::size_t{64} * 1024, buffer_);
         error = errno;
         data_ = buffer_.data();
@@ -238,18 +235,15 @@ OutputFile::~OutputFile()
 void OutputFile::Discard()
 {
     if (temp_.empty()) return;
-    close(fd_);
+    close(Fd(handle_));
     std::remove(temp_.c_str());
     temp_.clear();
-    fd_ = -1;
+    handle_ = -1;
 }
 
 void OutputFile::OpenStandardOutput()
 {
-#ifdef _WIN32
-    _setmode(1, O_BINARY);
-#endif
-    fd_ = 1;
+    handle_ = 1;
     name_ = "standard output";
 }
 
@@ -263,33 +257,32 @@ bool OutputFile::Open(const std::string& path, std::string& reason)
         const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
         if (!ec) target_ = resolved.string();
     }
-#ifndef _WIN32
     // A device or a named pipe is written straight through: it holds no old
     // content to keep, and a file renamed over it would take its place.
     struct stat st {};
     if (stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        fd_ = open(target_.c_str(), O_WRONLY);
-        if (fd_ < 0) {
+        handle_ = open(target_.c_str(), O_WRONLY);
+        if (handle_ < 0) {
             reason = SystemReason(errno);
             return false;
         }
         return true;
     }
-#endif
     std::string temp = target_ + ".XXXXXX";
-    fd_ = mkstemp(temp.data());
-    if (fd_ < 0) {
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
         reason = SystemReason(errno);
         return false;
     }
+    handle_ = fd;
     temp_ = std::move(temp);
-    SetModeFor(fd_, target_);
+    SetModeFor(fd, target_);
     return true;
 }
 
 bool OutputFile::Write(std::string_view bytes, std::string& reason)
 {
-    if (WriteFd(fd_, bytes)) return true;
+    if (WriteFd(Fd(handle_), bytes)) return true;
     reason = SystemReason(errno);
     return false;
 }
@@ -298,9 +291,9 @@ bool OutputFile::Commit(std::string& reason)
 {
     if (temp_.empty()) return true;
     int error = 0;
-    if (SyncFd(fd_) != 0) error = errno;
-    if (close(fd_) != 0 && error == 0) error = errno;
-    fd_ = -1;
+    if (fsync(Fd(handle_)) != 0) error = errno;
+    if (close(Fd(handle_)) != 0 && error == 0) error = errno;
+    handle_ = -1;
     if (error == 0) {
         std::error_code ec;
         std::filesystem::rename(temp_, target_, ec);

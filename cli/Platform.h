@@ -1,0 +1,103 @@
+#pragma once
+
+// What quillmark-cli asks of the operating system: its arguments, a place for
+// its messages, and the bytes of its input and output files. Everything else
+// in the command line is the same on every system. Two files implement this
+// one, and the build compiles the one for its target:
+//   PlatformPosix.cpp    Linux, the BSDs, macOS: file descriptors, mmap and
+//                        huge pages for input, mkstemp and rename for output.
+//   PlatformWindows.cpp  the wide-character API: the command line as UTF-16,
+//                        CreateFileW, ReplaceFileW, and console output as
+//                        UTF-16 so that no code page garbles a name.
+// Names, arguments and messages are UTF-8 on both sides of this interface.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillmark::cli {
+
+/// The program's arguments in UTF-8: argv as given on POSIX; on Windows the
+/// process's wide command line, whatever the code page.
+class Arguments {
+public:
+    Arguments(int argc, char** argv);
+    int Count() const { return static_cast<int>(values_.size()) - 1; }
+    /// Count() arguments, the program's name first, then a null pointer.
+    char** Values() { return values_.data(); }
+
+private:
+    std::vector<std::string> store_;
+    std::vector<char*> values_;
+};
+
+/// Writes text (UTF-8) to standard error. A Windows console gets it as UTF-16,
+/// which it shows whatever its code page; a file or a pipe gets the bytes.
+void WriteError(std::string_view text);
+
+/// The bytes of an input, read whole: a regular file of a megabyte or more is
+/// read into memory of huge pages where the system has them, a smaller one is
+/// mapped where the system maps files, and anything else (a pipe, standard
+/// input) is read to its end.
+class InputBytes {
+public:
+    InputBytes() = default;
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+    ~InputBytes();
+
+    /// Opens path, or standard input for "-"; false with the system's reason.
+    bool Open(const std::string& path, std::string& reason);
+    std::string_view View() const { return {data_, size_}; }
+
+private:
+    std::string buffer_;
+    /// Memory to give back to the system: a mapped file or a huge-page region.
+    void* region_ = nullptr;
+    std::size_t regionSize_ = 0;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+/// Where the output goes: standard output, or a temporary file beside a named
+/// file that Commit renames over it, so that the named file holds either its
+/// old content or the whole new one. Without a Commit the temporary file is
+/// removed and the named file stays as it was. A named file that is a symbolic
+/// link stays one: the file it leads to is replaced. A device or a named pipe
+/// is written to directly.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    /// Standard output.
+    void OpenStandardOutput();
+    /// A temporary file beside path; false with the system's reason. The new
+    /// file will have the permissions path has, or else those of a new file.
+    bool Open(const std::string& path, std::string& reason);
+    /// The name for messages: the path, or "standard output".
+    const std::string& Name() const { return name_; }
+
+    bool Write(std::string_view bytes, std::string& reason);
+    /// Makes the output final: for a named file, syncs it and renames it over path.
+    bool Commit(std::string& reason);
+
+private:
+    void Discard();
+
+    /// A file descriptor, or a Windows handle; -1 for none on both.
+    std::intptr_t handle_ = -1;
+    /// Set when the output is a Windows console, which is written in UTF-16:
+    /// the bytes of a character that the last write cut, kept for the next.
+    bool console_ = false;
+    std::string pending_;
+    std::string name_;
+    std::string target_;
+    std::string temp_;
+};
+
+} // namespace quillmark::cli
