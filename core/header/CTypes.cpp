@@ -1,0 +1,167 @@
+// The type table: one row per Pascal built-in type with its Windows and Unix
+// spelling. Char, PChar and PPChar follow the character model, so they are
+// resolved before the table.
+
+#include "core/header/CTypes.h"
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
+namespace quillmark::header {
+namespace {
+
+struct Row {
+    std::u16string_view name; // lower case
+    std::u16string_view windows;
+    std::u16string_view unix;
+    int stars;
+};
+
+// A row whose spellings are empty is a managed type.
+constexpr std::array<Row, 73> kRows = {{
+    // Integers of every width and sign.
+    {u"shortint", u"signed char", u"int8_t", 0},
+    {u"int8", u"signed char", u"int8_t", 0},
+    {u"smallint", u"short", u"int16_t", 0},
+    {u"int16", u"short", u"int16_t", 0},
+    {u"integer", u"int", u"int32_t", 0},
+    {u"int32", u"int", u"int32_t", 0},
+    {u"longint", u"long", u"int32_t", 0},
+    {u"int64", u"long long", u"int64_t", 0},
+    {u"byte", u"unsigned char", u"uint8_t", 0},
+    {u"uint8", u"unsigned char", u"uint8_t", 0},
+    {u"word", u"unsigned short", u"uint16_t", 0},
+    {u"uint16", u"unsigned short", u"uint16_t", 0},
+    {u"cardinal", u"unsigned int", u"uint32_t", 0},
+    {u"uint32", u"unsigned int", u"uint32_t", 0},
+    {u"uint", u"unsigned int", u"uint32_t", 0},
+    {u"longword", u"unsigned long", u"uint32_t", 0},
+    {u"dword", u"unsigned long", u"uint32_t", 0},
+    {u"uint64", u"unsigned long long", u"uint64_t", 0},
+    {u"qword", u"unsigned long long", u"uint64_t", 0},
+    {u"nativeint", u"intptr_t", u"intptr_t", 0},
+    {u"nativeuint", u"uintptr_t", u"uintptr_t", 0},
+    {u"ptrint", u"intptr_t", u"intptr_t", 0},
+    {u"ptruint", u"uintptr_t", u"uintptr_t", 0},
+    {u"intptr", u"intptr_t", u"intptr_t", 0},
+    {u"uintptr", u"uintptr_t", u"uintptr_t", 0},
+    {u"sizeint", u"ptrdiff_t", u"ptrdiff_t", 0},
+    {u"sizeuint", u"size_t", u"size_t", 0},
+    {u"hresult", u"long", u"int32_t", 0},
+    // Floating point; Extended is Double on 64-bit Windows.
+    {u"single", u"float", u"float", 0},
+    {u"double", u"double", u"double", 0},
+    {u"real", u"double", u"double", 0},
+    {u"extended", u"double", u"long double", 0},
+    {u"currency", u"long long", u"int64_t", 0},
+    {u"comp", u"long long", u"int64_t", 0},
+    // The Boolean family, by width.
+    {u"boolean", u"unsigned char", u"uint8_t", 0},
+    {u"bytebool", u"unsigned char", u"uint8_t", 0},
+    {u"wordbool", u"short", u"int16_t", 0},
+    {u"longbool", u"int", u"int32_t", 0},
+    {u"bool", u"int", u"int32_t", 0},
+    // Characters and pointers.
+    {u"ansichar", u"char", u"char", 0},
+    {u"widechar", u"wchar_t", u"uint16_t", 0},
+    {u"pansichar", u"char", u"char", 1},
+    {u"pwidechar", u"wchar_t", u"uint16_t", 1},
+    {u"ppansichar", u"char", u"char", 2},
+    {u"ppwidechar", u"wchar_t", u"uint16_t", 2},
+    {u"pointer", u"void", u"void", 1},
+    {u"ppointer", u"void", u"void", 2},
+    {u"pbyte", u"unsigned char", u"uint8_t", 1},
+    {u"pshortint", u"signed char", u"int8_t", 1},
+    {u"psmallint", u"short", u"int16_t", 1},
+    {u"pword", u"unsigned short", u"uint16_t", 1},
+    {u"pinteger", u"int", u"int32_t", 1},
+    {u"pcardinal", u"unsigned int", u"uint32_t", 1},
+    {u"plongint", u"long", u"int32_t", 1},
+    {u"plongword", u"unsigned long", u"uint32_t", 1},
+    {u"pdword", u"unsigned long", u"uint32_t", 1},
+    {u"pint64", u"long long", u"int64_t", 1},
+    {u"puint64", u"unsigned long long", u"uint64_t", 1},
+    {u"pnativeint", u"intptr_t", u"intptr_t", 1},
+    {u"pnativeuint", u"uintptr_t", u"uintptr_t", 1},
+    {u"psingle", u"float", u"float", 1},
+    {u"pdouble", u"double", u"double", 1},
+    {u"pboolean", u"unsigned char", u"uint8_t", 1},
+    // Managed types: reference counted or compiler-built, with no C form.
+    {u"string", u"", u"", 0},
+    {u"ansistring", u"", u"", 0},
+    {u"widestring", u"", u"", 0},
+    {u"unicodestring", u"", u"", 0},
+    {u"rawbytestring", u"", u"", 0},
+    {u"utf8string", u"", u"", 0},
+    {u"shortstring", u"", u"", 0},
+    {u"variant", u"", u"", 0},
+    {u"olevariant", u"", u"", 0},
+    {u"file", u"", u"", 0},
+}};
+
+// The SDK's own names that a Pascal built-in shares but for case.
+constexpr std::array<std::u16string_view, 14> kSdkNames = {
+    u"DWORD",   u"UINT",    u"BOOL",  u"BYTE",  u"WORD",   u"CHAR",  u"PCHAR",
+    u"BOOLEAN", u"HRESULT", u"PBYTE", u"PWORD", u"PDWORD", u"PBOOL", u"PBOOLEAN",
+};
+
+unsigned IncludesOf(TextView spelling)
+{
+    if (spelling == u"wchar_t" || spelling == u"size_t" || spelling == u"ptrdiff_t") return kIncludeStddef;
+    if (spelling.ends_with(u"_t")) return kIncludeStdint;
+    return 0;
+}
+
+const std::unordered_map<std::u16string_view, const Row*>& Table()
+{
+    static const auto table = [] {
+        std::unordered_map<std::u16string_view, const Row*> t;
+        for (const Row& row : kRows) t.emplace(row.name, &row);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+TypeLookup LookUpType(TextView name, Target target, CharModel chars)
+{
+    if (const std::size_t dot = name.rfind(u'.'); dot != TextView::npos) name.remove_prefix(dot + 1);
+    TypeLookup result;
+    if (target == Target::Windows)
+        for (TextView sdk : kSdkNames)
+            if (name == sdk) return result;
+
+    // No name in the table is longer than this.
+    std::array<char16_t, 16> buffer{};
+    if (name.size() > buffer.size()) return result;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        buffer[i] = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
+    const std::u16string_view lower(buffer.data(), name.size());
+    // Char is the model's character; its pointers follow it.
+    if (lower == u"char" || lower == u"pchar" || lower == u"ppchar") {
+        const bool wide = chars == CharModel::Wide;
+        const int stars = lower == u"char" ? 0 : lower == u"pchar" ? 1 : 2;
+        result.kind = TypeLookup::Builtin;
+        result.type.base = wide ? (target == Target::Windows ? u"wchar_t" : u"uint16_t") : u"char";
+        result.type.stars = stars;
+        result.type.includes = IncludesOf(result.type.base);
+        return result;
+    }
+    const auto& table = Table();
+    const auto found = table.find(lower);
+    if (found == table.end()) return result;
+    const Row& row = *found->second;
+    if (row.windows.empty()) {
+        result.kind = TypeLookup::Managed;
+        return result;
+    }
+    result.kind = TypeLookup::Builtin;
+    result.type.base = Text(target == Target::Windows ? row.windows : row.unix);
+    result.type.stars = row.stars;
+    result.type.includes = IncludesOf(result.type.base);
+    return result;
+}
+
+} // namespace quillmark::header

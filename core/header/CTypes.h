@@ -1,0 +1,45 @@
+#pragma once
+
+// The C spellings of the Pascal built-in types on each target. Windows is
+// LLP64 and spelled as the Windows SDK spells the same widths (Integer is int,
+// LongInt long, Cardinal unsigned int, LongWord unsigned long), so that a
+// prototype agrees with the SDK's own declaration of the function; Unix is
+// LP64 with <stdint.h> widths, and its Char and LongInt are those of Free
+// Pascal, the compiler of most Unix units (one byte, 32 bits).
+
+#include <cstdint>
+#include <optional>
+
+#include "core/text/Text.h"
+
+namespace quillmark::header {
+
+enum class Target { Windows, Unix };
+
+/// Which character Char and PChar stand for: the wide one, as in Unicode
+/// Delphi, or the one-byte one, as in Free Pascal and before Unicode Delphi.
+enum class CharModel { Wide, Ansi };
+
+/// Headers a C type needs, as bits.
+enum Include : unsigned { kIncludeStddef = 1, kIncludeStdint = 2, kIncludeWindows = 4 };
+
+/// A C type: its base spelling and how many pointer levels go on it.
+struct CType {
+    Text base;
+    int stars = 0;
+    unsigned includes = 0;
+};
+
+/// What the table says of a Pascal type name.
+struct TypeLookup {
+    enum Kind { Builtin, Managed, NotInTable } kind = NotInTable;
+    CType type; // for Builtin
+};
+
+/// Looks a type name up (case-insensitive; the last part of a dotted name).
+/// Managed types (the strings, Variant) have no C form; names not in the table
+/// are written as they stand by the caller. On Windows a name spelled exactly
+/// as the SDK spells a type of its own (DWORD, BOOL, PCHAR) is left to the SDK.
+TypeLookup LookUpType(TextView name, Target target, CharModel chars);
+
+} // namespace quillmark::header

@@ -1,0 +1,750 @@
+// The declaration reader. Read it from UnitReader::Read: a loop over the
+// unit's tokens at declaration level that hands routine headers to
+// ReadRoutine, routine bodies to SkipCode, and counts the class, record and
+// interface bodies of type sections so that their methods are passed over.
+//
+// A routine keyword is a declaration unless it follows "=", ":", ":=", "(",
+// ",", "of" or "to", where it names a procedural type or an anonymous method.
+// A declaration inside a statement block cannot be, so it ends that block: an
+// unterminated body loses only itself. Which routines are nested shows only
+// when a body begins: the headers read since the routine whose body it is
+// were declared inside it. Headers waiting for a body form a stack; a body
+// begins for the top one, which hands itself to the one below as a child.
+
+#include "core/header/Declarations.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace quillmark::header {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+bool IsRoutineWord(Keyword k)
+{
+    return k == Keyword::Procedure || k == Keyword::Function || k == Keyword::Constructor || k == Keyword::Destructor ||
+           k == Keyword::Operator;
+}
+
+/// Words that cannot be a name.
+bool IsReserved(Keyword k)
+{
+    switch (k) {
+    case Keyword::None:
+    case Keyword::Constref:
+    case Keyword::Generic:
+    case Keyword::Helper:
+    case Keyword::Name:
+    case Keyword::Package:
+    case Keyword::Reference:
+    case Keyword::Out:
+    case Keyword::Operator:
+        return false;
+    default:
+        return true;
+    }
+}
+
+enum class Directive {
+    None,
+    Plain,
+    Convention,
+    Varargs,
+    Forward,
+    External,
+    Public,
+    TakesArgument,
+};
+
+struct DirectiveWord {
+    std::u16string_view word;
+    Directive kind;
+    Convention convention = Convention::Default;
+};
+
+constexpr std::array<DirectiveWord, 54> kDirectives = {{
+    {u"stdcall", Directive::Convention, Convention::Stdcall},
+    {u"winapi", Directive::Convention, Convention::Stdcall},
+    {u"cdecl", Directive::Convention, Convention::Cdecl},
+    {u"cppdecl", Directive::Convention, Convention::Cdecl},
+    {u"register", Directive::Convention, Convention::Register},
+    {u"pascal", Directive::Convention, Convention::Pascal},
+    {u"safecall", Directive::Convention, Convention::Safecall},
+    {u"mwpascal", Directive::Convention, Convention::Other},
+    {u"vectorcall", Directive::Convention, Convention::Other},
+    {u"oldfpccall", Directive::Convention, Convention::Other},
+    {u"ms_abi_default", Directive::Convention, Convention::Other},
+    {u"ms_abi_cdecl", Directive::Convention, Convention::Other},
+    {u"sysv_abi_default", Directive::Convention, Convention::Other},
+    {u"sysv_abi_cdecl", Directive::Convention, Convention::Other},
+    {u"syscall", Directive::TakesArgument, Convention::Other},
+    {u"varargs", Directive::Varargs},
+    {u"external", Directive::External},
+    {u"public", Directive::Public},
+    {u"overload", Directive::Plain},
+    {u"inline", Directive::Plain},
+    {u"forward", Directive::Forward},
+    {u"platform", Directive::Plain},
+    {u"library", Directive::Plain},
+    {u"experimental", Directive::Plain},
+    {u"assembler", Directive::Plain},
+    {u"export", Directive::Plain},
+    {u"far", Directive::Plain},
+    {u"near", Directive::Plain},
+    {u"local", Directive::Plain},
+    {u"noreturn", Directive::Plain},
+    {u"nostackframe", Directive::Plain},
+    {u"interrupt", Directive::Plain},
+    {u"iocheck", Directive::Plain},
+    {u"static", Directive::Plain},
+    {u"reintroduce", Directive::Plain},
+    {u"virtual", Directive::Plain},
+    {u"dynamic", Directive::Plain},
+    {u"override", Directive::Plain},
+    {u"abstract", Directive::Plain},
+    {u"final", Directive::Plain},
+    {u"unsafe", Directive::Plain},
+    {u"delayed", Directive::Plain},
+    {u"hardfloat", Directive::Plain},
+    {u"softfloat", Directive::Plain},
+    {u"saveregisters", Directive::Plain},
+    {u"compilerproc", Directive::Plain},
+    {u"rtlproc", Directive::Plain},
+    {u"unimplemented", Directive::Plain},
+    {u"weakexternal", Directive::External},
+    {u"deprecated", Directive::TakesArgument},
+    {u"message", Directive::TakesArgument},
+    {u"dispid", Directive::TakesArgument},
+    {u"alias", Directive::TakesArgument},
+    {u"internproc", Directive::TakesArgument},
+}};
+
+const DirectiveWord* DirectiveOf(TextView word)
+{
+    for (const DirectiveWord& d : kDirectives)
+        if (SameWord(word, d.word)) return &d;
+    return nullptr;
+}
+
+bool IsSymbol(const Token& t, char16_t symbol)
+{
+    return t.kind == TokenKind::Symbol && t.symbol == symbol;
+}
+
+/// The value of a string literal token: quoted parts with '' for a quote, and
+/// #n or #$h character codes.
+Text StringValue(TextView literal)
+{
+    Text value;
+    std::size_t i = 0;
+    while (i < literal.size()) {
+        if (literal[i] == u'\'') {
+            ++i;
+            while (i < literal.size()) {
+                if (literal[i] == u'\'') {
+                    if (i + 1 < literal.size() && literal[i + 1] == u'\'') {
+                        value += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += literal[i++];
+            }
+        } else if (literal[i] == u'#') {
+            ++i;
+            const bool hex = i < literal.size() && literal[i] == u'$';
+            if (hex) ++i;
+            std::uint32_t code = 0;
+            while (i < literal.size()) {
+                const char16_t c = literal[i];
+                int digit;
+                if (c >= u'0' && c <= u'9')
+                    digit = c - u'0';
+                else if (hex && c >= u'a' && c <= u'f')
+                    digit = c - u'a' + 10;
+                else if (hex && c >= u'A' && c <= u'F')
+                    digit = c - u'A' + 10;
+                else
+                    break;
+                code = std::min<std::uint32_t>(code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0xFFFF);
+                ++i;
+            }
+            value += static_cast<char16_t>(code);
+        } else {
+            ++i;
+        }
+    }
+    return value;
+}
+
+Text Folded(TextView s)
+{
+    Text out;
+    bool blank = false;
+    for (char16_t c : TrimView(s)) {
+        if (c <= u' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += u' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+Text LowerAscii(TextView s)
+{
+    Text lower(s);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return lower;
+}
+
+class UnitReader {
+public:
+    explicit UnitReader(TextView text) : text_(text), lexer_(text) { Advance(); }
+
+    UnitDeclarations Read();
+
+private:
+    enum class Mode { Fragment, Interface, Implementation };
+
+    /// A routine header waiting for its body.
+    struct Waiting {
+        std::size_t routine; // index in routines, or kNone when it is not kept
+        std::vector<std::size_t> children;
+    };
+
+    void Advance()
+    {
+        previous_ = token_;
+        token_ = lexer_.Next();
+    }
+    Token Peek() const
+    {
+        PascalLexer copy = lexer_;
+        return copy.Next();
+    }
+    TextView TextOf(const Token& t) const { return text_.substr(t.text.begin, t.text.end - t.text.begin); }
+    bool At(char16_t symbol) const { return IsSymbol(token_, symbol); }
+    bool AtDeclarationPosition() const;
+    bool OpensClassBody() const;
+    bool StartsDeclaration() const;
+
+    void ReadRoutine();
+    bool ReadName(Routine& r);
+    bool ReadParameters(Routine& r);
+    bool ReadType(Text& name, int& carets, Routine& r);
+    void ReadDirectives(Routine& r);
+    void ReadExternal(Routine& r);
+    void Recover();
+    void BodyBegins();
+    void SkipCode(int depth);
+
+    TextView text_;
+    PascalLexer lexer_;
+    Token token_;
+    Token previous_; // kind End before the first token
+    Mode mode_ = Mode::Fragment;
+    bool sawInterface_ = false;
+    int typeDepth_ = 0;
+    std::vector<Waiting> waiting_;
+    UnitDeclarations result_;
+    // Exported names the implementation section gives to routines by name.
+    std::unordered_map<Text, Text> implementationNames_;
+};
+
+bool UnitReader::AtDeclarationPosition() const
+{
+    const Token& p = previous_;
+    if (p.kind == TokenKind::Symbol)
+        return !(p.symbol == u'=' || p.symbol == u':' || p.symbol == u'(' || p.symbol == u',' || p.symbol == u'[' ||
+                 p.symbol == u':' + kTwoUnits);
+    return !(p.keyword == Keyword::Of || p.keyword == Keyword::To);
+}
+
+bool UnitReader::StartsDeclaration() const
+{
+    if (!AtDeclarationPosition()) return false;
+    if (IsRoutineWord(token_.keyword)) return true;
+    if (token_.keyword == Keyword::Class || token_.keyword == Keyword::Generic) {
+        const Token next = Peek();
+        return IsRoutineWord(next.keyword);
+    }
+    return false;
+}
+
+bool UnitReader::OpensClassBody() const
+{
+    const bool typeStart = IsSymbol(previous_, u'=') || previous_.keyword == Keyword::Packed;
+    if (!typeStart) return false; // "class var", "class property" and the like
+    PascalLexer look = lexer_;
+    Token next = look.Next();
+    if (IsSymbol(next, u';') || next.keyword == Keyword::Of) return false;
+    if (IsSymbol(next, u'(')) {
+        // "class(TBase);" declares the whole class.
+        int depth = 1;
+        while (depth > 0) {
+            next = look.Next();
+            if (next.kind == TokenKind::End) return false;
+            if (IsSymbol(next, u'(')) ++depth;
+            if (IsSymbol(next, u')')) --depth;
+        }
+        next = look.Next();
+        return !IsSymbol(next, u';');
+    }
+    return true;
+}
+
+UnitDeclarations UnitReader::Read()
+{
+    while (token_.kind != TokenKind::End) {
+        const Keyword k = token_.keyword;
+        if (typeDepth_ > 0) {
+            // Inside a class, record or interface body: its routines are methods.
+            if (k == Keyword::End) {
+                --typeDepth_;
+            } else if (k == Keyword::Record || (k == Keyword::Object && previous_.keyword != Keyword::Of) ||
+                       (k == Keyword::Class && OpensClassBody())) {
+                ++typeDepth_;
+            } else if (k == Keyword::Implementation || k == Keyword::Begin) {
+                typeDepth_ = 0; // the body was never closed
+                continue;
+            }
+            Advance();
+            continue;
+        }
+        switch (k) {
+        case Keyword::Unit:
+        case Keyword::Program:
+        case Keyword::Library:
+        case Keyword::Package:
+            if (previous_.kind == TokenKind::End) {
+                Advance();
+                while (token_.kind == TokenKind::Identifier) {
+                    result_.unitName += TextOf(token_);
+                    Advance();
+                    if (!At(u'.')) break;
+                    result_.unitName += u'.';
+                    Advance();
+                }
+                continue;
+            }
+            break;
+        case Keyword::Interface:
+        case Keyword::Dispinterface:
+            if (IsSymbol(previous_, u'=')) {
+                if (!IsSymbol(Peek(), u';')) ++typeDepth_;
+            } else if (k == Keyword::Interface) {
+                mode_ = Mode::Interface;
+                sawInterface_ = true;
+                waiting_.clear();
+            }
+            break;
+        case Keyword::Implementation:
+            if (sawInterface_) mode_ = Mode::Implementation;
+            waiting_.clear();
+            break;
+        case Keyword::Procedure:
+        case Keyword::Function:
+        case Keyword::Constructor:
+        case Keyword::Destructor:
+        case Keyword::Operator:
+        case Keyword::Generic:
+            if (StartsDeclaration()) {
+                ReadRoutine();
+                continue;
+            }
+            break;
+        case Keyword::Class:
+            if (StartsDeclaration()) {
+                ReadRoutine();
+                continue;
+            }
+            if (OpensClassBody()) ++typeDepth_;
+            break;
+        case Keyword::Record:
+            ++typeDepth_;
+            break;
+        case Keyword::Object:
+            if (previous_.keyword != Keyword::Of) ++typeDepth_;
+            break;
+        case Keyword::Begin:
+        case Keyword::Asm:
+            BodyBegins();
+            SkipCode(0);
+            continue;
+        case Keyword::Initialization:
+        case Keyword::Finalization:
+            Advance();
+            SkipCode(1);
+            continue;
+        case Keyword::End:
+            Advance();
+            if (At(u'.')) return std::move(result_); // the end of the unit
+            continue;
+        default:
+            break;
+        }
+        Advance();
+    }
+
+    // Interface routines take the exported names their implementation gives.
+    if (!implementationNames_.empty()) {
+        std::unordered_map<Text, int> count;
+        for (const Routine& r : result_.routines) ++count[LowerAscii(r.name)];
+        for (Routine& r : result_.routines) {
+            const Text key = LowerAscii(r.name);
+            const auto found = implementationNames_.find(key);
+            if (found != implementationNames_.end() && !r.exportName && count[key] == 1) r.exportName = found->second;
+        }
+    }
+    return std::move(result_);
+}
+
+void UnitReader::BodyBegins()
+{
+    if (waiting_.empty()) return;
+    Waiting w = std::move(waiting_.back());
+    waiting_.pop_back();
+    if (w.routine == kNone) return;
+    for (std::size_t child : w.children) result_.routines[child].nested = true;
+    if (!waiting_.empty()) waiting_.back().children.push_back(w.routine);
+}
+
+void UnitReader::SkipCode(int depth)
+{
+    while (token_.kind != TokenKind::End) {
+        const Keyword k = token_.keyword;
+        if (k == Keyword::Begin || k == Keyword::Case || k == Keyword::Try || k == Keyword::Asm ||
+            k == Keyword::Record) {
+            ++depth;
+        } else if (k == Keyword::End) {
+            Advance();
+            if (--depth <= 0) return;
+            continue;
+        } else if (k == Keyword::Implementation || k == Keyword::Interface || StartsDeclaration()) {
+            return; // a statement block cannot hold these: it was never closed
+        }
+        Advance();
+    }
+}
+
+void UnitReader::Recover()
+{
+    // Up to the end of the broken declaration: its ";", or what begins the next.
+    int depth = 0;
+    while (token_.kind != TokenKind::End) {
+        if (At(u'(')) ++depth;
+        if (At(u')') && depth > 0) --depth;
+        if (At(u';') && depth == 0) {
+            Advance();
+            return;
+        }
+        const Keyword k = token_.keyword;
+        if (StartsDeclaration() || k == Keyword::Begin || k == Keyword::Implementation || k == Keyword::Type ||
+            k == Keyword::Uses || k == Keyword::Asm)
+            return;
+        Advance();
+    }
+}
+
+bool UnitReader::ReadName(Routine& r)
+{
+    if (r.kind == Routine::Operator) {
+        // Operator names are symbols or words; only the place of the list matters.
+        while (token_.kind != TokenKind::End && !At(u'(') && !At(u';')) {
+            r.name += TextOf(token_);
+            Advance();
+        }
+        return true;
+    }
+    for (;;) {
+        if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return false;
+        r.name += TextOf(token_);
+        Advance();
+        if (At(u'<')) {
+            r.generic = true;
+            while (token_.kind != TokenKind::End && !At(u'>') && !At(u'(') && !At(u';')) Advance();
+            if (!At(u'>')) return false;
+            Advance();
+        }
+        if (!At(u'.')) return true;
+        r.method = true;
+        r.name += u'.';
+        Advance();
+    }
+}
+
+bool UnitReader::ReadType(Text& name, int& carets, Routine& r)
+{
+    while (At(u'^')) {
+        ++carets;
+        Advance();
+    }
+    if (token_.kind != TokenKind::Identifier) return false;
+    const Keyword k = token_.keyword;
+    if (k != Keyword::None && k != Keyword::String && k != Keyword::File && IsReserved(k)) return false;
+    for (;;) {
+        name += TextOf(token_);
+        Advance();
+        if (!At(u'.')) break;
+        name += u'.';
+        Advance();
+        if (token_.kind != TokenKind::Identifier) return false;
+    }
+    if (At(u'<')) {
+        r.problem = u"generic type " + name + u" in " + r.name;
+        return false;
+    }
+    if (At(u'[')) {
+        r.problem = u"sized type " + name + u"[...] in " + r.name;
+        return false;
+    }
+    return true;
+}
+
+bool UnitReader::ReadParameters(Routine& r)
+{
+    Advance(); // "("
+    if (At(u')')) {
+        Advance();
+        return true;
+    }
+    for (;;) {
+        Parameter::Mode mode = Parameter::Value;
+        const Keyword k = token_.keyword;
+        // "out" and "constref" may also name a parameter.
+        bool wordIsName = false;
+        if (k == Keyword::Out || k == Keyword::Constref) {
+            const Token next = Peek();
+            wordIsName = IsSymbol(next, u':') || IsSymbol(next, u',');
+        }
+        if (k == Keyword::Var)
+            mode = Parameter::Var;
+        else if (k == Keyword::Const)
+            mode = Parameter::Const;
+        else if (k == Keyword::Out && !wordIsName)
+            mode = Parameter::Out;
+        else if (k == Keyword::Constref && !wordIsName)
+            mode = Parameter::Constref;
+        if (mode != Parameter::Value) Advance();
+        if (At(u'[')) { // an attribute
+            while (token_.kind != TokenKind::End && !At(u']') && !At(u';')) Advance();
+            if (!At(u']')) return false;
+            Advance();
+        }
+        std::vector<Text> names;
+        for (;;) {
+            if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return false;
+            names.emplace_back(TextOf(token_));
+            Advance();
+            if (!At(u',')) break;
+            Advance();
+        }
+        Parameter p;
+        p.mode = mode;
+        if (At(u':')) {
+            Advance();
+            p.typed = true;
+            if (token_.keyword == Keyword::Array) {
+                Advance();
+                if (At(u'[')) {
+                    r.problem = u"array with bounds in the parameters of " + r.name;
+                    return false;
+                }
+                if (token_.keyword != Keyword::Of) return false;
+                Advance();
+                p.openArray = true;
+                if (token_.keyword == Keyword::Const) {
+                    p.arrayOfConst = true;
+                    Advance();
+                } else if (!ReadType(p.typeName, p.carets, r)) {
+                    return false;
+                }
+            } else if (!ReadType(p.typeName, p.carets, r)) {
+                return false;
+            }
+            if (At(u'=')) {
+                Advance();
+                const std::size_t start = token_.text.begin;
+                std::size_t end = start;
+                int depth = 0;
+                while (token_.kind != TokenKind::End) {
+                    if (At(u'(') || At(u'[')) ++depth;
+                    if ((At(u')') || At(u']')) && depth == 0) break;
+                    if (At(u')') || At(u']')) --depth;
+                    if (At(u';') && depth == 0) break;
+                    if (StartsDeclaration()) return false;
+                    end = token_.text.end;
+                    Advance();
+                }
+                p.defaultValue = Folded(text_.substr(start, end - start));
+            }
+        } else if (mode == Parameter::Value) {
+            return false; // only var, const and out parameters go untyped
+        }
+        for (Text& n : names) {
+            p.name = std::move(n);
+            r.parameters.push_back(p);
+        }
+        if (At(u';')) {
+            Advance();
+            continue;
+        }
+        if (At(u')')) {
+            Advance();
+            return true;
+        }
+        return false;
+    }
+}
+
+void UnitReader::ReadExternal(Routine& r)
+{
+    // external [library] [name 'x'] [index n] [delayed]
+    while (token_.kind != TokenKind::End && !At(u';')) {
+        if (token_.kind == TokenKind::Identifier && token_.keyword == Keyword::Name) {
+            Advance();
+            Text name;
+            bool plain = true;
+            bool expectString = true;
+            while (token_.kind != TokenKind::End && !At(u';') &&
+                   !(token_.kind == TokenKind::Identifier &&
+                     (SameWord(TextOf(token_), u"index") || SameWord(TextOf(token_), u"delayed")))) {
+                if (expectString && token_.kind == TokenKind::String) {
+                    name += StringValue(TextOf(token_));
+                    expectString = false;
+                } else if (!expectString && At(u'+')) {
+                    expectString = true;
+                } else {
+                    plain = false;
+                }
+                Advance();
+            }
+            if (plain && !expectString) r.exportName = name;
+            continue;
+        }
+        if (StartsDeclaration()) return;
+        Advance();
+    }
+}
+
+void UnitReader::ReadDirectives(Routine& r)
+{
+    for (;;) {
+        if (At(u'[')) { // Free Pascal's bracketed directive list
+            while (token_.kind != TokenKind::End && !At(u']') && !At(u';')) Advance();
+            if (At(u']')) Advance();
+            if (At(u';')) Advance();
+            continue;
+        }
+        if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return;
+        const DirectiveWord* d = DirectiveOf(TextOf(token_));
+        if (!d) return;
+        const Text word(TextOf(token_));
+        Advance();
+        switch (d->kind) {
+        case Directive::Convention:
+            r.convention = d->convention;
+            r.conventionWord = word;
+            break;
+        case Directive::Varargs:
+            r.varargs = true;
+            break;
+        case Directive::Forward:
+            r.forward = true;
+            break;
+        case Directive::External:
+            r.external = true;
+            ReadExternal(r);
+            break;
+        case Directive::Public:
+            if (token_.keyword == Keyword::Name) ReadExternal(r);
+            break;
+        case Directive::TakesArgument:
+            if (d->convention == Convention::Other) {
+                r.convention = d->convention;
+                r.conventionWord = word;
+            }
+            while (token_.kind != TokenKind::End && !At(u';') && !StartsDeclaration()) Advance();
+            break;
+        default:
+            break;
+        }
+        if (At(u';')) Advance();
+    }
+}
+
+void UnitReader::ReadRoutine()
+{
+    Routine r;
+    r.line = token_.line;
+    r.lead = token_.lead;
+    if (token_.keyword == Keyword::Class) {
+        r.classMethod = true;
+        Advance();
+    } else if (token_.keyword == Keyword::Generic) {
+        r.generic = true;
+        Advance();
+    }
+    switch (token_.keyword) {
+    case Keyword::Function:
+        r.kind = Routine::Function;
+        break;
+    case Keyword::Constructor:
+        r.kind = Routine::Constructor;
+        break;
+    case Keyword::Destructor:
+        r.kind = Routine::Destructor;
+        break;
+    case Keyword::Operator:
+        r.kind = Routine::Operator;
+        break;
+    default:
+        r.kind = Routine::Procedure;
+        break;
+    }
+    Advance();
+
+    bool whole = ReadName(r);
+    if (whole && At(u'(')) whole = ReadParameters(r);
+    if (whole && At(u':')) {
+        Advance();
+        r.hasResult = true;
+        whole = ReadType(r.resultType, r.resultCarets, r);
+    }
+    if (whole && At(u';')) {
+        Advance();
+        ReadDirectives(r);
+    } else if (whole && r.kind == Routine::Operator) {
+        Recover(); // Free Pascal's named results: "operator + (a, b: T) r: T;"
+        ReadDirectives(r);
+    } else {
+        if (r.problem.empty())
+            r.problem = u"cannot read the declaration of " + (r.name.empty() ? u"a routine" : r.name);
+        Recover();
+    }
+    r.trail = token_.previousTrail;
+
+    const bool bodiless = mode_ == Mode::Interface || r.external || r.forward || !r.problem.empty();
+    if (mode_ == Mode::Implementation) {
+        if (r.exportName && !r.method) implementationNames_[LowerAscii(r.name)] = *r.exportName;
+        return;
+    }
+    result_.routines.push_back(std::move(r));
+    if (!bodiless) waiting_.push_back({result_.routines.size() - 1, {}});
+}
+
+} // namespace
+
+UnitDeclarations ReadDeclarations(TextView text)
+{
+    return UnitReader(text).Read();
+}
+
+} // namespace quillmark::header

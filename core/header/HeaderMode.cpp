@@ -1,0 +1,291 @@
+// Writes the header from the declarations the reader found. Each routine is
+// first checked against what C cannot say (LeftOutReason), then written by
+// Prototype with its types from the target's table; the convention warning
+// comes last, for routines that are written but that C cannot call as Pascal
+// does.
+
+#include "core/header/HeaderMode.h"
+
+#include <array>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/header/Declarations.h"
+
+namespace quillmark::header {
+namespace {
+
+// C's keywords, and the SDK's macros that a parameter name would run into.
+constexpr std::array<std::u16string_view, 45> kReservedInC = {
+    u"auto",       u"break",    u"case",     u"char",     u"const", u"continue", u"default",   u"do",     u"double",
+    u"else",       u"enum",     u"extern",   u"float",    u"for",   u"goto",     u"if",        u"inline", u"int",
+    u"long",       u"register", u"restrict", u"return",   u"short", u"signed",   u"sizeof",    u"static", u"struct",
+    u"switch",     u"typedef",  u"union",    u"unsigned", u"void",  u"volatile", u"while",     u"_Bool",  u"_Complex",
+    u"_Imaginary", u"bool",     u"small",    u"hyper",    u"near",  u"far",      u"interface", u"IN",     u"OUT",
+};
+
+bool IsReservedInC(TextView name)
+{
+    for (TextView word : kReservedInC)
+        if (name == word) return true;
+    return name == u"OPTIONAL" || name == u"CONST";
+}
+
+Text LastPart(TextView dotted)
+{
+    const std::size_t dot = dotted.rfind(u'.');
+    return Text(dot == TextView::npos ? dotted : dotted.substr(dot + 1));
+}
+
+/// A comment's text with what would end or nest a C comment, or splice a line, made harmless.
+Text Harmless(TextView s)
+{
+    Text out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        const char16_t next = i + 1 < s.size() ? s[i + 1] : 0;
+        if ((s[i] == u'*' && next == u'/') || (s[i] == u'/' && next == u'*') || (s[i] == u'?' && next == u'?'))
+            out += u' ';
+    }
+    if (!out.empty() && out.back() == u'\\') out += u' ';
+    return out;
+}
+
+Text LowerAscii(TextView s)
+{
+    Text lower(s);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return lower;
+}
+
+Text Stars(int n)
+{
+    return Text(static_cast<std::size_t>(n), u'*');
+}
+
+class Writer {
+public:
+    Writer(const HeaderOptions& options) : options_(options) {}
+
+    void Add(const Routine& r, TextView source);
+    Header Finish(const Text& unitName);
+
+private:
+    /// Why the routine cannot be written; empty when it can.
+    Text LeftOutReason(const Routine& r) const;
+    /// The C type of a Pascal type name; false for a managed type.
+    bool Resolve(const Text& name, int carets, CType& type, Text& reason);
+    void Warn(std::size_t line, Text reason, bool leftOut)
+    {
+        header_.warnings.push_back({line, std::move(reason), leftOut});
+    }
+
+    const HeaderOptions& options_;
+    CharModel chars_ = CharModel::Wide;
+    Header header_;
+    Text body_;
+    unsigned includes_ = 0;
+    bool conventions_ = false;
+    std::unordered_set<Text> written_;
+};
+
+Text Writer::LeftOutReason(const Routine& r) const
+{
+    if (r.nested) return u"nested routine " + r.name;
+    if (!r.problem.empty()) return r.problem;
+    if (r.kind == Routine::Constructor) return u"constructor " + r.name;
+    if (r.kind == Routine::Destructor) return u"destructor " + r.name;
+    if (r.kind == Routine::Operator) return u"operator " + r.name;
+    if (r.classMethod) return u"class method " + r.name;
+    if (r.method) return u"method " + r.name;
+    if (r.generic) return u"generic routine " + r.name;
+    for (const Parameter& p : r.parameters)
+        if (p.arrayOfConst) return u"array of const in " + r.name;
+    if (r.kind == Routine::Function && !r.hasResult) return u"function " + r.name + u" without its result type";
+    if (r.varargs && r.parameters.empty()) return u"varargs without a fixed parameter in " + r.name;
+    return {};
+}
+
+bool Writer::Resolve(const Text& name, int carets, CType& type, Text& reason)
+{
+    const TypeLookup found = LookUpType(name, options_.target, chars_);
+    if (found.kind == TypeLookup::Managed) {
+        reason = u"type " + name + u" has no C form";
+        return false;
+    }
+    if (found.kind == TypeLookup::Builtin) {
+        type = found.type;
+    } else {
+        type.base = LastPart(name);
+        type.stars = 0;
+        type.includes = options_.target == Target::Windows ? static_cast<unsigned>(kIncludeWindows) : 0U;
+    }
+    type.stars += carets;
+    return true;
+}
+
+void Writer::Add(const Routine& r, TextView source)
+{
+    ++header_.declarations;
+    Text reason = LeftOutReason(r);
+    const Text cName = r.exportName ? *r.exportName : r.name;
+    if (reason.empty() && IsReservedInC(cName)) reason = cName + u" is a C keyword";
+    if (reason.empty() && written_.count(cName)) reason = u"second declaration of C name " + cName;
+
+    // An ANSI or wide export of a routine decides which character its Char means.
+    chars_ = options_.target == Target::Windows ? CharModel::Wide : CharModel::Ansi;
+    if (r.exportName && cName.size() == r.name.size() + 1 && cName.starts_with(r.name)) {
+        if (cName.back() == u'A') chars_ = CharModel::Ansi;
+        if (cName.back() == u'W') chars_ = CharModel::Wide;
+    }
+
+    // Parameters and result.
+    std::vector<Text> typeNames;
+    Text parameters;
+    unsigned includes = 0;
+    if (reason.empty()) {
+        CType result;
+        if (r.hasResult && !Resolve(r.resultType, r.resultCarets, result, reason)) reason += u" in " + r.name;
+        for (const Parameter& p : r.parameters) {
+            if (!reason.empty()) break;
+            CType t;
+            if (p.typed && !Resolve(p.typeName, p.carets, t, reason)) {
+                reason += u" in " + r.name;
+                break;
+            }
+            includes |= t.includes;
+            typeNames.push_back(t.base);
+        }
+        if (r.hasResult) typeNames.push_back(result.base);
+    }
+    if (!reason.empty()) {
+        Warn(r.line, std::move(reason), true);
+        return;
+    }
+
+    Text line;
+    for (const Parameter& p : r.parameters) {
+        Text name = p.name;
+        bool clash = IsReservedInC(name);
+        for (const Text& t : typeNames) clash = clash || t == name;
+        if (clash) name += u'_';
+        CType t;
+        Text ignored;
+        if (p.typed) Resolve(p.typeName, p.carets, t, ignored);
+        if (!parameters.empty()) parameters += u", ";
+        const bool byReference = p.mode == Parameter::Var || p.mode == Parameter::Out;
+        if (!p.typed) {
+            parameters += byReference ? u"void *" : u"const void *";
+        } else if (p.openArray || p.mode == Parameter::Constref) {
+            parameters += (byReference ? u"" : u"const ") + t.base + u" " + Stars(t.stars + 1);
+        } else {
+            parameters += t.base + u" " + Stars(t.stars + (byReference ? 1 : 0));
+        }
+        parameters += name;
+        if (p.openArray)
+            parameters += u", " + Text(options_.target == Target::Windows ? u"int " : u"intptr_t ") + name + u"_high";
+        if (!p.defaultValue.empty()) parameters += u" /* = " + Harmless(p.defaultValue) + u" */";
+        if (p.openArray && options_.target == Target::Unix) includes |= kIncludeStdint;
+    }
+    if (parameters.empty()) parameters = u"void";
+    if (r.varargs) parameters += u", ...";
+
+    CType result{u"void", 0, 0};
+    if (r.hasResult) {
+        Text ignored;
+        Resolve(r.resultType, r.resultCarets, result, ignored);
+        includes |= result.includes;
+    }
+    Text convention;
+    if (r.convention == Convention::Stdcall) convention = u"__stdcall ";
+    if (r.convention == Convention::Cdecl) convention = u"__cdecl ";
+    conventions_ = conventions_ || !convention.empty();
+
+    const std::vector<Text> lead = CommentLines(source, r.lead);
+    if (!lead.empty()) {
+        if (!body_.empty()) body_ += u'\n';
+        if (lead.size() == 1) {
+            body_ += u"/* " + Harmless(lead[0]) + u" */\n";
+        } else {
+            body_ += u"/*\n";
+            for (const Text& l : lead) body_ += (l.empty() ? u" *" : u" * " + Harmless(l)) + u"\n";
+            body_ += u" */\n";
+        }
+    }
+    body_ += result.base + u" " + Stars(result.stars) + convention + cName + u"(" + parameters + u");";
+    if (!r.trail.Empty()) {
+        Text joined;
+        for (const Text& l : CommentLines(source, r.trail)) {
+            if (l.empty()) continue;
+            if (!joined.empty()) joined += u' ';
+            joined += l;
+        }
+        if (!joined.empty()) body_ += u" /* " + Harmless(joined) + u" */";
+    }
+    body_ += u'\n';
+    includes_ |= includes;
+    written_.insert(cName);
+    ++header_.prototypes;
+
+    const bool windows = options_.target == Target::Windows;
+    const Convention c = r.convention;
+    const bool noCForm =
+        c == Convention::Safecall || c == Convention::Other ||
+        (windows && (c == Convention::Default || c == Convention::Register || c == Convention::Pascal));
+    if (noCForm) {
+        const Text word = c == Convention::Default ? Text(u"register") : LowerAscii(r.conventionWord);
+        Text why = r.name + u" uses the " + word + u" calling convention";
+        if (c == Convention::Default) why += u" (the default)";
+        why += u", which C cannot declare";
+        Warn(r.line, std::move(why), false);
+    }
+}
+
+Header Writer::Finish(const Text& unitName)
+{
+    TextView name = unitName.empty() ? TextView(options_.fallbackName) : TextView(unitName);
+    if (name.empty()) name = u"HEADER";
+    Text guard;
+    for (char16_t c : name) {
+        if (c >= u'a' && c <= u'z')
+            guard += static_cast<char16_t>(c - 32);
+        else if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            guard += c;
+        else
+            guard += u'_';
+    }
+    if (guard[0] >= u'0' && guard[0] <= u'9') guard.insert(0, u"H_");
+    guard += u"_H";
+
+    Text& out = header_.text;
+    out.reserve(body_.size() + 512);
+    out += u"#ifndef " + guard + u"\n#define " + guard + u"\n\n";
+    if (includes_ & kIncludeStddef) out += u"#include <stddef.h>\n";
+    if (includes_ & kIncludeStdint) out += u"#include <stdint.h>\n";
+    if (includes_ & kIncludeWindows) out += u"#include <windows.h>\n";
+    if (includes_) out += u"\n";
+    if (conventions_) {
+        out += u"/* Calling conventions are the platform's own where a compiler lacks their keywords. */\n"
+               u"#if !defined(_WIN32)\n#ifndef __stdcall\n#define __stdcall\n#endif\n"
+               u"#ifndef __cdecl\n#define __cdecl\n#endif\n#endif\n\n";
+    }
+    out += u"#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
+    out += body_;
+    if (!body_.empty()) out += u"\n";
+    out += u"#ifdef __cplusplus\n}\n#endif\n\n#endif /* " + guard + u" */\n";
+    return std::move(header_);
+}
+
+} // namespace
+
+Header TranslateUnitToHeader(TextView unit, const HeaderOptions& options)
+{
+    UnitDeclarations declarations = ReadDeclarations(unit);
+    Writer writer(options);
+    for (const Routine& r : declarations.routines) writer.Add(r, unit);
+    return writer.Finish(declarations.unitName);
+}
+
+} // namespace quillmark::header

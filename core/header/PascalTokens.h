@@ -1,0 +1,133 @@
+#pragma once
+
+// The Pascal reader of the header mode: a unit's text as a stream of tokens.
+// Comments and compiler directives are not tokens; a token carries the
+// comments that stand right before it on lines of their own (its lead) and
+// the first comment after the previous token on that token's line (the
+// previous token's trail), which is all the declaration reader asks of them.
+// Every construct ends at the end of the text, so no input can hold the lexer
+// in place: an unterminated comment or string simply runs to the end (a string
+// to the end of its line, as Pascal's cannot span lines).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/text/Text.h"
+
+namespace quillmark::header {
+
+enum class TokenKind : std::uint8_t { End, Identifier, Number, String, Symbol };
+
+/// Words the reader acts on. Reserved words and the directives it needs to
+/// tell apart; every other identifier is Keyword::None.
+enum class Keyword : std::uint8_t {
+    None,
+    // Reserved words.
+    Array,
+    Asm,
+    Begin,
+    Case,
+    Class,
+    Const,
+    Constructor,
+    Destructor,
+    Dispinterface,
+    End,
+    Exports,
+    File,
+    Finalization,
+    Function,
+    Implementation,
+    Initialization,
+    Interface,
+    Label,
+    Library,
+    Object,
+    Of,
+    Operator,
+    Out,
+    Packed,
+    Procedure,
+    Program,
+    Record,
+    Resourcestring,
+    Set,
+    String,
+    Threadvar,
+    To,
+    Try,
+    Type,
+    Unit,
+    Uses,
+    Var,
+    // Words with a meaning only in their place.
+    Constref,
+    Generic,
+    Helper,
+    Name,
+    Package,
+    Reference,
+};
+
+/// A source range in code units, [begin, end).
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+
+    bool Empty() const { return begin == end; }
+};
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    Keyword keyword = Keyword::None;
+    /// The code unit of a one-unit symbol; for two-unit symbols (":=", "..",
+    /// "<=", ">=", "<>") the first unit with kTwoUnits added.
+    char16_t symbol = 0;
+    /// Identifiers written with a leading "&" are never keywords; text excludes the "&".
+    Span text;
+    /// 1-based line of the token's first unit.
+    std::size_t line = 0;
+    /// The run of comments on lines of their own right before this token
+    /// (no blank line between them, nor between the last and the token).
+    Span lead;
+    /// The first comment after the previous token on that token's last line.
+    Span previousTrail;
+};
+
+constexpr char16_t kTwoUnits = 0x100;
+
+/// Reads tokens from a text that must outlive the lexer. Copying a lexer
+/// copies its place, which is how callers look ahead.
+class PascalLexer {
+public:
+    explicit PascalLexer(TextView text) : text_(text) {}
+
+    /// The next token; TokenKind::End, again and again, once the text is used up.
+    Token Next();
+
+    TextView Source() const { return text_; }
+
+private:
+    void SkipBlanks();
+    /// Skips a comment or directive that starts at pos_; false when none starts there.
+    bool SkipNote(Span& comment, std::size_t& firstLine, bool& directive);
+    void ReadString();
+
+    TextView text_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+    std::size_t previousLine_ = 0; // last line of the previous token; 0 before the first
+};
+
+/// Lower-case ASCII keyword lookup for an identifier's text.
+Keyword KeywordOf(TextView word);
+
+/// Case-insensitive comparison of an identifier with a lower-case ASCII word.
+bool SameWord(TextView identifier, std::u16string_view lowerWord);
+
+/// The texts of the comments in a span of comments and directives, delimiters
+/// taken off and directives left out, each line of them a line of the result.
+std::vector<Text> CommentLines(TextView text, Span span);
+
+} // namespace quillmark::header
