@@ -14,6 +14,13 @@ foreach(program quillmark quillmark-cli)
 endforeach()
 
 if(UNIX AND NOT APPLE)
+  # The licence, where Debian looks for it, in its machine-readable form.
+  install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmark ${runtime})
+else()
+  install(FILES LICENSE DESTINATION . ${runtime})
+endif()
+
+if(UNIX AND NOT APPLE)
   # The desktop integration describes the window; without it there is nothing to launch.
   if(TARGET quillmark)
     install(FILES packaging/${QUILLMARK_APP_ID}.desktop
@@ -54,6 +61,7 @@ set(CPACK_PACKAGE_VENDOR "The Quillmark developers")
 set(CPACK_PACKAGE_CONTACT "The Quillmark developers <devel@quillmark.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillmark)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
 if(WIN32)
