@@ -6,10 +6,8 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
+#include "core/simd/Kernels.h"
 #include "core/text/Errors.h"
 
 namespace quillmark::cli {
@@ -38,14 +36,6 @@ struct ByteBreak {
     bool ascii;
 };
 
-#ifndef __SSE2__
-// Eight bytes at a time: the high bit of each byte that is zero, and of some above it.
-constexpr std::uint64_t ZeroBytes(std::uint64_t w)
-{
-    return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u;
-}
-#endif
-
 // One pass finds the break and tells whether the line can be widened byte for
 // byte; a line is mostly ASCII and ends within a few dozen bytes.
 ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
@@ -53,29 +43,15 @@ ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
     const char* const p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = from;
-    unsigned high = 0;
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
+    std::uint32_t high = 0;
     for (; n - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const auto breaks =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        const auto nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
-        if (breaks != 0) {
-            const auto k = static_cast<unsigned>(std::countr_zero(breaks));
-            return {i + k, (high | (nonAscii & ((1u << k) - 1))) == 0};
+        const simd::BreakScan scan = simd::ScanBreaks16(p + i);
+        if (scan.breaks != 0) {
+            const auto k = static_cast<unsigned>(std::countr_zero(scan.breaks));
+            return {i + k, (high | (scan.nonAscii & ((1u << k) - 1))) == 0};
         }
-        high |= nonAscii;
+        high |= scan.nonAscii;
     }
-#else
-    for (; n - i >= 8; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, sizeof w);
-        if (ZeroBytes(w ^ 0x0A0A0A0A0A0A0A0Au) | ZeroBytes(w ^ 0x0D0D0D0D0D0D0D0Du)) break;
-        high |= (w & 0x8080808080808080u) != 0;
-    }
-#endif
     for (; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
         if (b == '\n' || b == '\r') break;
@@ -90,15 +66,11 @@ ByteBreak FindByteBreak(std::string_view bytes, std::size_t from)
 std::size_t FirstAboveBlank(std::string_view bytes, std::size_t from, std::size_t end)
 {
     std::size_t k = from;
-#ifdef __SSE2__
     if (bytes.size() - k >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + k));
-        const __m128i blank = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x20)), _mm_setzero_si128());
-        const auto above = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        const std::uint32_t above = ~simd::BlankBytes16(bytes.data() + k) & 0xFFFFu;
         if (above != 0) return std::min(end, k + static_cast<unsigned>(std::countr_zero(above)));
         k += 16;
     }
-#endif
     while (k < end && static_cast<unsigned char>(bytes[k]) <= 0x20) ++k;
     return std::min(k, end);
 }
@@ -109,11 +81,6 @@ std::size_t CountBreaks(std::string_view bytes, Encoding encoding)
     std::size_t breaks = 0;
     FindInvalid(bytes, encoding, breaks);
     return breaks;
-}
-
-[[noreturn]] void ReadOnly()
-{
-    throw std::logic_error("the input lines are read-only");
 }
 
 } // namespace
@@ -209,9 +176,12 @@ void InputLines::GetInto(std::int32_t i, Text& s) const
     AppendDecoded(bytes, encoding_, s);
 }
 
-std::int32_t InputLines::TakeLinesAsBytes(std::int32_t i, std::int32_t end, TakeLine take, void* context) const
+std::int32_t InputLines::PassedOver(std::int32_t i, std::int32_t end, const PassOverRule& rule) const
 {
+    runFirst_ = i;
+    runSize_ = 0;
     if (i >= end || IsUtf16(encoding_)) return i;
+    end = std::min(end, i + kMaxRun);
     std::size_t start = StartOf(IndexOf(i));
     for (; i < end; ++i) {
         // LineAt's byte path, inline in this loop over every line.
@@ -221,9 +191,9 @@ std::int32_t InputLines::TakeLinesAsBytes(std::int32_t i, std::int32_t end, Take
         const std::size_t k = FirstAboveBlank(bytes_, line.start, line.end);
         const auto first = static_cast<char16_t>(k == line.end ? 0 : static_cast<unsigned char>(bytes_[k]));
         // Past ASCII the first unit is not the first byte, nor in
-        // Windows-1252 the bytes the UTF-8.
+        // Windows-1252 the bytes the UTF-8. A line has at most one unit a byte.
         const bool asBytes = first < 0x80 && (encoding_ == Encoding::Utf8 || line.ascii);
-        if (!asBytes || !take(context, bytes_.substr(line.start, line.end - line.start), first)) {
+        if (!asBytes || line.end - line.start > rule.maxUnits || rule.IsHead(first)) {
             // The line is read next: found once for both, as Locate finds it.
             located_ = line;
             locatedIndex_ = static_cast<std::size_t>(i);
@@ -231,36 +201,12 @@ std::int32_t InputLines::TakeLinesAsBytes(std::int32_t i, std::int32_t end, Take
             cursorStart_ = line.next;
             return i;
         }
+        run_[runSize_++] = Span{line.start, line.end};
         start = line.next;
     }
     cursorIndex_ = static_cast<std::size_t>(i);
     cursorStart_ = start;
     return i;
-}
-
-void InputLines::Put(std::int32_t, Text)
-{
-    ReadOnly();
-}
-
-void InputLines::Add(Text)
-{
-    ReadOnly();
-}
-
-void InputLines::Delete(std::int32_t)
-{
-    ReadOnly();
-}
-
-void InputLines::Exchange(std::int32_t, std::int32_t)
-{
-    ReadOnly();
-}
-
-void InputLines::Clear()
-{
-    ReadOnly();
 }
 
 } // namespace quillmark::cli

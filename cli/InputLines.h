@@ -5,6 +5,7 @@
 
 #include "core/codec/Codec.h"
 #include "core/text/LineList.h"
+#include "core/text/Text.h"
 
 namespace quillmark::cli {
 
@@ -13,8 +14,7 @@ namespace quillmark::cli {
 /// bytes. Lines end at CRLF, LF or a lone CR and nowhere else; a final line
 /// break adds no empty line, and no bytes give no lines. Reading in order costs
 /// one step a line; a step back starts over from the first line.
-/// The list is read-only: the mutators throw std::logic_error.
-class InputLines : public LineList {
+class InputLines : public LineSource {
 public:
     /// The bytes must stay valid, and valid in encoding, for the list's life.
     InputLines(std::string_view bytes, Encoding encoding);
@@ -25,31 +25,27 @@ public:
     std::int32_t Count() const override;
     Text Get(std::int32_t i) const override;
     void GetInto(std::int32_t i, Text& s) const override;
-    void Put(std::int32_t i, Text s) override;
-    void Add(Text s) override;
-    void Delete(std::int32_t i) override;
-    void Exchange(std::int32_t i, std::int32_t j) override;
-    void Clear() override;
+    /// Tells the rule from the bytes: for lines whose bytes are their UTF-8
+    /// and whose first unit above U+0020 is ASCII or missing (such lines of
+    /// UTF-8 input, and the ASCII lines of Windows-1252). A run ends after
+    /// kMaxRun lines at most; its lines' bytes are kept for ForRunBytes.
+    std::int32_t PassedOver(std::int32_t i, std::int32_t end, const PassOverRule& rule) const override;
 
     /// The number of lines, also where it is too many for Count.
     std::size_t Size() const { return count_; }
     /// Whether the first line break is CRLF.
     bool FirstBreakIsCrLf() const { return firstBreakIsCrLf_; }
-    /// Hands lines i, i + 1 and on, up to end at most, to take as their bytes
-    /// (a view into those the list was made with) and their first unit above
-    /// U+0020 (0 when they have none), for as long as take accepts them and
-    /// the bytes are the line's UTF-8 and that unit is ASCII or missing: such
-    /// lines of UTF-8 input, and the ASCII lines of Windows-1252. Gives the
-    /// index of the first line not taken.
-    template <typename Take> std::int32_t TakeLinesAsBytes(std::int32_t i, std::int32_t end, Take& take) const
+    /// Hands put the bytes of lines first to end - 1, the UTF-8 of each, when
+    /// they are the run that PassedOver gave last; false, handing none, for
+    /// any other lines.
+    template <typename Put> bool ForRunBytes(std::int32_t first, std::int32_t end, Put&& put) const
     {
-        return TakeLinesAsBytes(
-            i, end,
-            [](void* context, std::string_view bytes, char16_t first) {
-                return (*static_cast<Take*>(context))(bytes, first);
-            },
-            &take);
+        if (first != runFirst_ || end < first || end - first > runSize_) return false;
+        for (std::int32_t k = 0; k < end - first; ++k) put(bytes_.substr(run_[k].start, run_[k].end - run_[k].start));
+        return true;
     }
+
+    static constexpr std::int32_t kMaxRun = 256;
 
 private:
     /// A line's bytes without its break, where the next line begins, and
@@ -61,8 +57,10 @@ private:
         bool ascii;
     };
 
-    using TakeLine = bool (*)(void* context, std::string_view bytes, char16_t first);
-    std::int32_t TakeLinesAsBytes(std::int32_t i, std::int32_t end, TakeLine take, void* context) const;
+    struct Span {
+        std::size_t start;
+        std::size_t end;
+    };
 
     Line LineAt(std::size_t start) const;
     /// Checks a line's index.
@@ -83,6 +81,10 @@ private:
     mutable std::size_t cursorStart_ = 0;
     mutable std::size_t locatedIndex_ = static_cast<std::size_t>(-1);
     mutable Line located_{};
+    // The last run PassedOver found: its first line and its lines' bytes.
+    mutable std::int32_t runFirst_ = -1;
+    mutable std::int32_t runSize_ = 0;
+    mutable Span run_[kMaxRun] = {};
 };
 
 } // namespace quillmark::cli

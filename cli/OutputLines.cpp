@@ -19,34 +19,12 @@ constexpr std::size_t kBlockSize = std::size_t{32} * 1024;
 // What the block holds before it is sent: its size and room for a line more.
 constexpr std::size_t kBlockRoom = kBlockSize + kBlockSize / 2;
 
-[[noreturn]] void Gone()
-{
-    throw std::logic_error("output lines before the last are already written");
-}
-
 } // namespace
 
-OutputLines::OutputLines(Sink sink, std::string_view lineBreak) : sink_(std::move(sink)), lineBreak_(lineBreak)
+OutputLines::OutputLines(Sink sink, std::string_view lineBreak, const InputLines* input)
+    : sink_(std::move(sink)), lineBreak_(lineBreak), input_(input)
 {
     block_.resize(kBlockRoom);
-}
-
-void OutputLines::CheckLast(std::int32_t i) const
-{
-    if (i < 0 || i >= count_) throw RangeError();
-    if (i != count_ - 1 || encoded_ == count_) Gone();
-}
-
-Text OutputLines::Get(std::int32_t i) const
-{
-    CheckLast(i);
-    return last_;
-}
-
-void OutputLines::Put(std::int32_t i, Text s)
-{
-    CheckLast(i);
-    last_ = std::move(s);
 }
 
 void OutputLines::EncodeLast()
@@ -89,21 +67,20 @@ void OutputLines::AddRecycling(Text& s)
     ++count_;
 }
 
-std::int32_t OutputLines::AddLinesPassedOver(const LineList& from, std::int32_t i, std::int32_t end,
-                                             const PassOverRule& rule)
+void OutputLines::AddUnchanged(const LineSource& input, std::int32_t first, std::int32_t end)
 {
-    if (&from != bytesSource_) return i;
-    auto take = [&](std::string_view bytes, char16_t first) {
-        // A line has at most one unit a byte.
-        if (bytes.size() > rule.maxUnits || rule.IsHead(first)) return false;
-        if (count_ == std::numeric_limits<std::int32_t>::max()) throw RangeError();
-        if (encoded_ < count_) EncodeLast();
-        PutBytes(bytes);
-        ++count_;
-        encoded_ = count_;
-        return true;
-    };
-    return bytesSource_->TakeLinesAsBytes(i, end, take);
+    if (first >= end) return;
+    if (&input != input_ || end - first > std::numeric_limits<std::int32_t>::max() - count_) {
+        LineSink::AddUnchanged(input, first, end);
+        return;
+    }
+    if (encoded_ < count_) EncodeLast();
+    if (!input_->ForRunBytes(first, end, [this](std::string_view bytes) { PutBytes(bytes); })) {
+        LineSink::AddUnchanged(input, first, end);
+        return;
+    }
+    count_ += end - first;
+    encoded_ = count_;
 }
 
 void OutputLines::PutBytes(std::string_view bytes)
@@ -125,19 +102,9 @@ void OutputLines::PutBytes(std::string_view bytes)
     if (used_ >= kBlockSize) Send();
 }
 
-void OutputLines::Delete(std::int32_t)
-{
-    Gone();
-}
-
-void OutputLines::Exchange(std::int32_t, std::int32_t)
-{
-    Gone();
-}
-
 void OutputLines::Clear()
 {
-    if (sent_) Gone();
+    if (sent_) throw std::logic_error("the output already went out");
     used_ = 0;
     last_.clear();
     count_ = 0;

@@ -12,40 +12,32 @@ namespace quillmark::cli {
 /// The batch's output, passed on as it is made: every line but the last is
 /// encoded in UTF-8, followed by the line break, and handed to the sink in
 /// large blocks, so that the output costs one block of memory however long it
-/// is. Only the last line can be read back or replaced, which is more than the
-/// batch does with its output, and not one copied from input lines as bytes;
-/// the other operations throw std::logic_error once a line has gone to the
-/// sink.
-class OutputLines : public LineList {
+/// is. Made over the batch's input, it copies the lines that go out unchanged
+/// as the input's bytes where it can.
+class OutputLines : public LineSink {
 public:
     /// Takes the next block of bytes; throws to stop the batch.
     using Sink = std::function<void(std::string_view)>;
 
-    OutputLines(Sink sink, std::string_view lineBreak);
+    /// input, when given, must outlive the list.
+    OutputLines(Sink sink, std::string_view lineBreak, const InputLines* input = nullptr);
 
-    std::int32_t Count() const override { return count_; }
-    Text Get(std::int32_t i) const override;
-    void Put(std::int32_t i, Text s) override;
+    /// The lines added so far.
+    std::int32_t Count() const { return count_; }
     void Add(Text s) override;
     /// Hands back the storage of a line already encoded.
     void AddRecycling(Text& s) override;
-    /// Lets AddLinesPassedOver copy the lines of input as their bytes; input
-    /// must outlive the list.
-    void CopyBytesFrom(const InputLines& input) { bytesSource_ = &input; }
-    /// Copies the lines of the input named to CopyBytesFrom whose bytes are
-    /// their UTF-8 to the block as they stand, while rule passes over them.
-    std::int32_t AddLinesPassedOver(const LineList& from, std::int32_t i, std::int32_t end,
-                                    const PassOverRule& rule) override;
-    void Delete(std::int32_t i) override;
-    void Exchange(std::int32_t i, std::int32_t j) override;
+    /// Lines of the input the list was made over go as their bytes where
+    /// that input kept them (the run it last passed over); others are read.
+    void AddUnchanged(const LineSource& input, std::int32_t first, std::int32_t end) override;
+    /// Starts over. Only before any block has gone to the sink: what is
+    /// sent cannot be taken back (std::logic_error then).
     void Clear() override;
 
     /// Hands every line still held, the last one included, to the sink.
     void Flush();
 
 private:
-    /// Checks that i is the last line and that it is still held.
-    void CheckLast(std::int32_t i) const;
     void EncodeLast();
     /// Puts bytes that are a line's UTF-8, and the line break, after the block's lines.
     void PutBytes(std::string_view bytes);
@@ -63,7 +55,7 @@ private:
     // held, count_ once Flush has encoded it too.
     std::int32_t encoded_ = 0;
     bool sent_ = false;
-    const InputLines* bytesSource_ = nullptr;
+    const InputLines* input_;
 };
 
 } // namespace quillmark::cli

@@ -28,20 +28,26 @@ inline void IncByte(std::uint8_t& v)
     ++v;
 }
 
+/// A sum or difference of two 32-bit values, exact in 64 bits, back in 32;
+/// IntOverflowError when it does not fit. Standard C++, so every compiler
+/// takes it, and as quick as a compiler's checked-arithmetic builtins.
+inline std::int32_t NarrowInt(std::int64_t v)
+{
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw IntOverflowError();
+    return static_cast<std::int32_t>(v);
+}
+
 /// Signed 32-bit a + b; IntOverflowError when it does not fit.
 inline std::int32_t AddInt(std::int32_t a, std::int32_t b)
 {
-    std::int32_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) throw IntOverflowError();
-    return r;
+    return NarrowInt(std::int64_t{a} + b);
 }
 
 /// Signed 32-bit a - b; IntOverflowError when it does not fit.
 inline std::int32_t SubInt(std::int32_t a, std::int32_t b)
 {
-    std::int32_t r = 0;
-    if (__builtin_sub_overflow(a, b, &r)) throw IntOverflowError();
-    return r;
+    return NarrowInt(std::int64_t{a} - b);
 }
 
 } // namespace quillmark

@@ -42,11 +42,11 @@ void ParseParameterGroup(TextView text, TPar& par);
 
 /// Appends the C prototype of one routine header to output; on error appends nothing.
 /// RangeError or IntOverflowError when the header passes its 8-bit limits.
-void TranslateHeader(TextView line, LineList& output);
+void TranslateHeader(TextView line, LineSink& output);
 
 /// Clears output and writes one line per input line: routine headers become
 /// prototypes followed by " " and their "//" comment, other lines are copied.
 /// On error, output keeps the lines of the input lines before the failing one.
-void TranslateLines(const LineList& input, LineList& output);
+void TranslateLines(const LineSource& input, LineSink& output);
 
 } // namespace quillmark

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/Bytes.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
 #include "core/codec/Codec.h"
-#include "core/translate/Translate.h"
 #include "core/text/Errors.h"
 #include "core/text/StringList.h"
+#include "core/translate/Translate.h"
+#include "tests/support/Bytes.h"
 
 namespace quillmark::cli {
 namespace {
@@ -32,7 +32,7 @@ std::string Serialize(TextView text, Encoding encoding)
     return std::string(text.begin(), text.end());
 }
 
-std::vector<Text> Lines(const LineList& list)
+std::vector<Text> Lines(const LineSource& list)
 {
     std::vector<Text> r;
     r.reserve(static_cast<std::size_t>(list.Count()));
@@ -127,30 +127,23 @@ struct Collected {
     }
 };
 
-OutputLines Collecting(Collected& sink, std::string_view lineBreak = "\n")
+OutputLines Collecting(Collected& sink, std::string_view lineBreak = "\n", const InputLines* input = nullptr)
 {
-    return OutputLines([&sink](std::string_view block) { sink.blocks.emplace_back(block); }, lineBreak);
+    return OutputLines([&sink](std::string_view block) { sink.blocks.emplace_back(block); }, lineBreak, input);
 }
 
-TEST(OutputLines, LastLineCanBeReadAndReplaced)
+TEST(OutputLines, EncodesLinesAndHoldsTheLastBack)
 {
     Collected sink;
     OutputLines out = Collecting(sink, "\r\n");
     out.Add(u"first");
-    out.Add(u"proto");
-    ASSERT_EQ(out.Count(), 2);
-    EXPECT_EQ(out.Get(1), u"proto");
-    out.Put(1, out.Get(1) + u" // \u00E9");
+    out.Add(u"proto // \u00E9");
     out.Add(u"");
     out.Add(u"\U0001F600");
     EXPECT_TRUE(sink.blocks.empty());
+    EXPECT_EQ(out.Count(), 4);
     out.Flush();
     EXPECT_EQ(sink.All(), "first\r\nproto // \xC3\xA9\r\n\r\n\xF0\x9F\x98\x80\r\n");
-    EXPECT_EQ(out.Count(), 4);
-    // Once written, a line cannot be read back.
-    EXPECT_THROW(out.Get(3), std::logic_error);
-    EXPECT_THROW(out.Get(0), std::logic_error);
-    EXPECT_THROW(out.Get(4), RangeError);
     out.Add(u"more");
     out.Flush();
     EXPECT_EQ(sink.All().substr(sink.All().size() - 6), "more\r\n");
@@ -223,11 +216,12 @@ TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
             const std::string bytes = Serialize(text, encoding);
             const InputLines in(bytes, encoding);
             Collected sink;
-            OutputLines out = Collecting(sink, "\r\n");
-            out.CopyBytesFrom(in);
+            OutputLines out = Collecting(sink, "\r\n", &in);
             std::vector<std::int32_t> read;
             for (std::int32_t i = 0; i < in.Count(); ++i) {
-                i = out.AddLinesPassedOver(in, i, in.Count(), c.rule);
+                const std::int32_t run = in.PassedOver(i, in.Count(), c.rule);
+                out.AddUnchanged(in, i, run);
+                i = run;
                 if (i == in.Count()) break;
                 read.push_back(i);
                 out.Add(in.Get(i));
@@ -244,7 +238,7 @@ TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
 }
 
 // What a batch leaves: the error that ended it, if any ("" for none).
-std::string Batch(const LineList& in, LineList& out)
+std::string Batch(const LineSource& in, LineSink& out)
 {
     try {
         TranslateLines(in, out);
@@ -279,8 +273,7 @@ TEST(Lists, TranslateLinesAsOverPlainLists)
             const std::string bytes = Serialize(text, encoding);
             const InputLines in(bytes, encoding);
             Collected sink;
-            OutputLines out = Collecting(sink, in.FirstBreakIsCrLf() ? "\r\n" : "\n");
-            out.CopyBytesFrom(in);
+            OutputLines out = Collecting(sink, in.FirstBreakIsCrLf() ? "\r\n" : "\n", &in);
             out.Add(u"whatever the output held");
             const std::string error = Batch(in, out);
             out.Flush();
