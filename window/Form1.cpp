@@ -9,10 +9,10 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "core/translate/Translate.h"
 #include "window/Application.h"
 #include "window/Memo.h"
 #include "window/MemoLines.h"
-#include "core/translate/Translate.h"
 
 namespace quillmark {
 
@@ -77,6 +77,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, kFormFlags)
     setTabOrder(Memo1, Memo2);
     setTabOrder(Memo2, Button1);
     Memo1->setFocus();
+
+    // Screen readers name each editor by its label, and say what the button does.
+    Pascal->setBuddy(Memo1);
+    C->setBuddy(Memo2);
+    Memo1->setAccessibleName(Pascal->text());
+    Memo2->setAccessibleName(C->text());
+    Button1->setAccessibleDescription(
+        QStringLiteral("Translates the Pascal lines into C prototypes, replacing the text of the C editor"));
 
     // The names reach accessibility tools and test drivers.
     setObjectName(QStringLiteral("Form1"));

@@ -1,6 +1,8 @@
 #include "window/Memo.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
 
 #include "window/Application.h"
 
@@ -33,7 +35,30 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Qt takes Shift+Enter for a line separator, U+2028, which looks like a
+    // new line but is a character within one for the line list; with Shift or
+    // Ctrl, Enter is passed on as a plain Enter.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (mods & (Qt::ShiftModifier | Qt::ControlModifier)) && !(mods & (Qt::AltModifier | Qt::MetaModifier))) {
+        QKeyEvent plain(event->type(), event->key(), mods & Qt::KeypadModifier, QStringLiteral("\r"),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const
+{
+    // Qt's own plain text turns U+00A0 into a space and U+2028 into a line
+    // break; selectedText keeps both and marks only the block breaks, U+2029.
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 } // namespace quillmark

@@ -7,6 +7,7 @@
 #include "window/MemoLines.h"
 
 class QKeyEvent;
+class QMimeData;
 
 namespace quillmark {
 
@@ -16,7 +17,8 @@ namespace quillmark {
 char16_t KeyChar(const QKeyEvent& event);
 
 /// A multi-line plain-text editor: editable, no wrapping, both scroll bars always
-/// shown, Enter starting a new line and Tab moving the focus on.
+/// shown, Enter starting a new line (with Shift or Ctrl too) and Tab moving the
+/// focus on. Copy, cut and drag give the selected code units exactly.
 class TMemo : public QPlainTextEdit {
 public:
     explicit TMemo(QWidget* parent = nullptr);
@@ -32,6 +34,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    /// The selection as plain text, every code unit as it stands and the lines
+    /// joined by "\n".
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     MemoLines lines_{*this};

@@ -1,10 +1,12 @@
 // The main window: its settings, the click, the keys, and the error box.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -108,6 +110,11 @@ private slots:
     void click_data();
     void click();
     void typedTabbedAndPressed();
+    void copyBack_data();
+    void copyBack();
+    void enterWithModifiers_data();
+    void enterWithModifiers();
+    void accessibleNames();
     void keyChar_data();
     void keyChar();
     void ctrlA_data();
@@ -311,6 +318,107 @@ void Form1Test::typedTabbedAndPressed()
     form.Memo2->clear();
     QTest::keyClick(form.Button1, Qt::Key_Return);
     QCOMPARE(Blocks(*form.Memo2), output);
+}
+
+void Form1Test::copyBack_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("translated"); // the C editor's whole text
+
+    QTest::newRow("no-break spaces inside and at the start of lines")
+        << u"\u00a0\u00a0x\u00a0:= 1;\nprocedure A\u00a0B(c: char); // \u00a0n\u00a0\n\u00a0"_s
+        << u"\u00a0\u00a0x\u00a0:= 1;\nvoid A\u00a0B(char c); // \u00a0n\u00a0\n\u00a0\n"_s;
+    QTest::newRow("tabs") << "\tprocedure\tF(a:\tbyte);\n\t\tx;\t"
+                          << "void F(char a); \n\t\tx;\t\n";
+    QTest::newRow("outside the BMP") << u"procedure F; // \U0001F600\n\U0001D11E"_s
+                                     << u"void F(void); // \U0001F600\n\U0001D11E\n"_s;
+    QTest::newRow("line separator inside a line")
+        << u"procedure A; // a\u2028b\nx\u2028y"_s << u"void A(void); // a\u2028b\nx\u2028y\n"_s;
+    QTest::newRow("all at once") << u"\u00a0procedure P(s: string); // \t\u2028\U0001F600\u00a0"_s
+                                 << u"\u00a0procedure P(s: string); // \t\u2028\U0001F600\u00a0\n"_s;
+}
+
+// What the user copies, cuts or drags out of either editor is what it shows,
+// code unit for code unit, as plain text with "\n" between lines.
+void Form1Test::copyBack()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, translated);
+    TForm1 form;
+    Paste(*form.Memo1, pasted);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    form.Memo2->selectAll();
+    form.Memo2->copy();
+    QCOMPARE(clipboard->text(), translated);
+    QCOMPARE(clipboard->mimeData()->data("text/plain"), translated.toUtf8());
+
+    form.Memo1->selectAll();
+    form.Memo1->copy();
+    QCOMPARE(clipboard->text(), pasted);
+    form.Memo1->cut();
+    QCOMPARE(clipboard->text(), pasted);
+    QVERIFY(form.Memo1->document()->isEmpty());
+    // Pasted back, the text is the same again.
+    form.Memo1->paste();
+    form.Memo1->selectAll();
+    form.Memo1->copy();
+    QCOMPARE(clipboard->text(), pasted);
+}
+
+void Form1Test::enterWithModifiers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Enter") << int(Qt::Key_Return) << (Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Shift+Enter on the keypad") << int(Qt::Key_Enter) << (Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
+// Enter starts a new line with Shift or Ctrl held too, in both editors: two
+// typed routines are two lines in and two prototypes out.
+void Form1Test::enterWithModifiers()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TForm1 form;
+    ShowActive(form);
+    for (TMemo* memo : {form.Memo2, form.Memo1}) {
+        memo->setFocus();
+        QTest::keyClicks(memo, "procedure A;");
+        QTest::keyClick(memo, Qt::Key(key), modifiers);
+        QTest::keyClicks(memo, "procedure B;");
+        QCOMPARE(Blocks(*memo), (QStringList{"procedure A;", "procedure B;"}));
+    }
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(Blocks(*form.Memo2), OutputBlocks({"void A(void); ", "void B(void); "}));
+}
+
+// A screen reader names each editor by its label and describes the button.
+void Form1Test::accessibleNames()
+{
+    TForm1 form;
+    ShowActive(form);
+    const QList<std::pair<QWidget*, QLabel*>> labelled{{form.Memo1, form.Pascal}, {form.Memo2, form.C}};
+    for (const auto& [memo, label] : labelled) {
+        QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(memo);
+        QVERIFY(editor);
+        QCOMPARE(editor->role(), QAccessible::EditableText);
+        QCOMPARE(editor->text(QAccessible::Name), label->text());
+        QCOMPARE(label->buddy(), memo);
+        bool labelledBy = false;
+        for (const auto& [other, relation] : editor->relations(QAccessible::Label))
+            labelledBy |= other->object() == label;
+        QVERIFY2(labelledBy, qPrintable(label->text()));
+    }
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form.Button1);
+    QVERIFY(button);
+    QCOMPARE(button->text(QAccessible::Name), ">> Translate >>");
+    QVERIFY(!button->text(QAccessible::Description).isEmpty());
 }
 
 void Form1Test::keyChar_data()
