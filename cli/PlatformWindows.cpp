@@ -125,6 +125,18 @@ std::size_t CutSequenceLength(std::string_view text)
     return 0;
 }
 
+// The full form of a path, which ReplaceFileW wants under wine.
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (length == 0 || length >= n) return path;
+    full.resize(length);
+    return full;
+}
+
 bool WriteConsoleText(HANDLE h, std::string_view text)
 {
     const std::wstring wide = WideFromUtf8(text);
@@ -288,9 +300,9 @@ bool OutputFile::Commit(std::string& reason)
     if (!FlushFileBuffers(Handle(handle_))) error = GetLastError();
     if (!CloseHandle(Handle(handle_)) && error == 0) error = GetLastError();
     handle_ = -1;
-    const std::wstring wideTemp = WideFromUtf8(temp_);
+    const std::wstring wideTemp = FullPath(WideFromUtf8(temp_));
     if (error == 0) {
-        const std::wstring wideTarget = WideFromUtf8(target_);
+        const std::wstring wideTarget = FullPath(WideFromUtf8(target_));
         // ReplaceFileW keeps the old file's attributes and permissions; a
         // new one takes the folder's, as any file made there does.
         const bool replaced =

@@ -88,6 +88,23 @@ done
     fi
   done
 
+  # Names in another script, with a blank: the arguments come from the wide command line and go to the
+  # wide file functions, and a message names the file in UTF-8.
+  greek_in="build/mingw/Πρόγραμμα 1.pas" greek_out="build/mingw/Έξοδος 1.h" greek_missing="build/mingw/Πρόγραμμα 2.pas"
+  cp examples/sample.pas "$greek_in"
+  rm -f "$greek_missing"
+  { wine "$cli_exe" "$greek_in" >build/mingw/greek.out && cmp -s examples/sample.h.expected build/mingw/greek.out; } ||
+    fail "$greek_in: not translated to standard output as examples/sample.pas is"
+  printf 'old\n' >"$greek_out"
+  { wine "$cli_exe" "$greek_in" -o "$greek_out" && cmp -s examples/sample.h.expected "$greek_out"; } ||
+    fail "$greek_in -o $greek_out: the output file does not hold the translation"
+  status=0
+  wine "$cli_exe" "$greek_missing" >/dev/null 2>build/mingw/greek.err || status=$?
+  message=$(tr -d '\r' <build/mingw/greek.err)
+  { [ $status -eq 2 ] && [[ $message == "quillmark-cli: $greek_missing: "?* ]]; } ||
+    fail "a missing input: exit status $status, standard error holds '$message'"
+  echo "non-ASCII names: read, written and named in messages ($message)"
+
   # A range error: its line on standard error, exit status 1, and the lines before it on standard output.
   long_comment="procedure P; $(printf '%0.s ' {1..300})// note"
   printf 'procedure Q;\r\n%s\r\n' "$long_comment" >build/mingw/range.pas
