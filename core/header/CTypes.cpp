@@ -147,6 +147,14 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         result.type.base = wide ? (target == Target::Windows ? u"wchar_t" : u"uint16_t") : u"char";
         result.type.stars = stars;
         result.type.includes = IncludesOf(result.type.base);
+        result.type.characters = stars == 1;
+        return result;
+    }
+    // The System unit's THandle is the SDK's HANDLE on Windows.
+    if (lower == u"thandle" && target == Target::Windows) {
+        result.kind = TypeLookup::Builtin;
+        result.type.base = u"HANDLE";
+        result.type.includes = kIncludeWindows;
         return result;
     }
     const auto& table = Table();
@@ -161,6 +169,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
     result.type.base = Text(target == Target::Windows ? row.windows : row.unix);
     result.type.stars = row.stars;
     result.type.includes = IncludesOf(result.type.base);
+    result.type.characters = lower == u"pansichar" || lower == u"pwidechar";
     return result;
 }
 

@@ -28,6 +28,8 @@ struct CType {
     Text base;
     int stars = 0;
     unsigned includes = 0;
+    /// PAnsiChar, PWideChar or PChar: a pointer to characters.
+    bool characters = false;
 };
 
 /// What the table says of a Pascal type name.

@@ -302,7 +302,8 @@ bool UnitReader::OpensClassBody() const
 
 UnitDeclarations UnitReader::Read()
 {
-    while (token_.kind != TokenKind::End) {
+    bool unitEnded = false;
+    while (token_.kind != TokenKind::End && !unitEnded) {
         const Keyword k = token_.keyword;
         if (typeDepth_ > 0) {
             // Inside a class, record or interface body: its routines are methods.
@@ -377,6 +378,7 @@ UnitDeclarations UnitReader::Read()
         case Keyword::Asm:
             BodyBegins();
             SkipCode(0);
+            unitEnded = previous_.keyword == Keyword::End && At(u'.'); // a program's "end."
             continue;
         case Keyword::Initialization:
         case Keyword::Finalization:
@@ -385,7 +387,7 @@ UnitDeclarations UnitReader::Read()
             continue;
         case Keyword::End:
             Advance();
-            if (At(u'.')) return std::move(result_); // the end of the unit
+            unitEnded = At(u'.'); // "end." ends the unit
             continue;
         default:
             break;

@@ -180,6 +180,11 @@ void Writer::Add(const Routine& r, TextView source)
             parameters += byReference ? u"void *" : u"const void *";
         } else if (p.openArray || p.mode == Parameter::Constref) {
             parameters += (byReference ? u"" : u"const ") + t.base + u" " + Stars(t.stars + 1);
+        } else if (t.characters && t.stars == 1 && !byReference) {
+            // Pascal does not say whether a routine writes through a PChar;
+            // a const one takes every string a C caller has, as the SDK's
+            // LPCSTR parameters do.
+            parameters += u"const " + t.base + u" *";
         } else {
             parameters += t.base + u" " + Stars(t.stars + (byReference ? 1 : 0));
         }

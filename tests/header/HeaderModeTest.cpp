@@ -1,0 +1,290 @@
+// The header mode, one row per rule: a few lines of Pascal, the prototypes
+// they give (the part of the header between extern "C" and its end) and the
+// warnings, as "LINE: REASON" with "; left out" where the declaration is.
+// Then what frames the prototypes, the golden units, and input no compiler
+// would take, which must still end in a header.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/codec/Codec.h"
+#include "core/header/HeaderMode.h"
+
+namespace quillmark::header {
+namespace {
+
+std::string Utf8(TextView text)
+{
+    std::string out;
+    AppendUtf8(text, out);
+    return out;
+}
+
+Text Utf16(std::string_view utf8)
+{
+    return Decode(utf8, Encoding::Utf8).text;
+}
+
+std::string Warnings(const Header& h)
+{
+    std::string out;
+    for (const HeaderWarning& w : h.warnings)
+        out += std::to_string(w.line) + ": " + Utf8(w.reason) + (w.leftOut ? "; left out\n" : "\n");
+    return out;
+}
+
+/// The prototypes of a header: what stands between the opening of extern "C" and its close.
+std::string Prototypes(const Header& h)
+{
+    const std::string text = Utf8(h.text);
+    const std::string open = "extern \"C\" {\n#endif\n\n";
+    const std::size_t begin = text.find(open);
+    const std::size_t end = text.find("#ifdef __cplusplus\n}");
+    if (begin == std::string::npos || end == std::string::npos) return "(no frame) " + text;
+    std::string body = text.substr(begin + open.size(), end - begin - open.size());
+    if (!body.empty() && body.back() == '\n') body.pop_back(); // the blank line before the close
+    return body;
+}
+
+Header Translate(std::string_view pascal, Target target = Target::Windows)
+{
+    HeaderOptions options;
+    options.target = target;
+    return TranslateUnitToHeader(Utf16(pascal), options);
+}
+
+struct Row {
+    const char* rule;
+    const char* pascal;
+    const char* prototypes;
+    const char* warnings;
+    Target target = Target::Windows;
+};
+
+const Row kRows[] = {
+    {"name keeps its case", "procedure SetName(Value: Integer); stdcall;\n", "void __stdcall SetName(int Value);\n",
+     ""},
+    {"exported name",
+     "function GetModuleHandle(lpModuleName: LPCSTR): HMODULE; stdcall;\n"
+     "  external kernel32 name 'GetModuleHandleA';\n",
+     "HMODULE __stdcall GetModuleHandleA(LPCSTR lpModuleName);\n", ""},
+    {"exported name from the implementation",
+     "unit U; interface\nfunction Beep(F, D: DWORD): BOOL; stdcall;\nimplementation\n"
+     "function Beep; external 'kernel32.dll' name 'Beep' + '';\nend.\n",
+     "BOOL __stdcall Beep(DWORD F, DWORD D);\n", ""},
+    {"Windows widths, SDK spellings",
+     "function F(a: Integer; b: LongInt; c: Cardinal; d: LongWord; e: Char; f: Word; g: SmallInt; h: Byte;\n"
+     "  i: ShortInt; j: UInt64; k: NativeInt; l: NativeUInt; m: Boolean; n: LongBool; o: WideChar;\n"
+     "  p: AnsiChar; q: Single; r: Double; s: Extended; t: Currency; u: Pointer; v: THandle): Int64; cdecl;\n",
+     "long long __cdecl F(int a, long b, unsigned int c, unsigned long d, wchar_t e, unsigned short f, short g, "
+     "unsigned char h, signed char i, unsigned long long j, intptr_t k, uintptr_t l, unsigned char m, int n, "
+     "wchar_t o, char p, float q, double r, double s, long long t, void *u, HANDLE v);\n",
+     ""},
+    {"Unix widths from stdint.h",
+     "function F(a: Integer; b: LongInt; c: Cardinal; d: LongWord; e: Char; f: Word; g: SmallInt; h: Byte;\n"
+     "  i: ShortInt; j: UInt64; k: NativeInt; l: NativeUInt; m: Boolean; n: LongBool; o: WideChar;\n"
+     "  p: AnsiChar; q: Single; r: Double; s: Extended; t: Currency; u: Pointer): Int64; cdecl;\n",
+     "int64_t __cdecl F(int32_t a, int32_t b, uint32_t c, uint32_t d, char e, uint16_t f, int16_t g, uint8_t h, "
+     "int8_t i, uint64_t j, intptr_t k, uintptr_t l, uint8_t m, int32_t n, uint16_t o, char p, float q, double r, "
+     "long double s, int64_t t, void *u);\n",
+     "", Target::Unix},
+    {"other type names as they stand, an SDK name kept",
+     "function F(a: DWORD; b: dword; c: HMODULE; d: Windows.HWND; e: ^TPoint): LPCSTR; stdcall;\n",
+     "LPCSTR __stdcall F(DWORD a, unsigned long b, HMODULE c, HWND d, TPoint *e);\n", ""},
+    {"var and out as pointers, const of a simple type by value",
+     "procedure P(var a: Integer; out b: DWORD; const c: Double; constref d: TRect; var e: PChar); cdecl;\n",
+     "void __cdecl P(int *a, DWORD *b, double c, const TRect *d, wchar_t **e);\n", ""},
+    {"untyped parameters", "procedure Move(const Source; var Dest; out Buffer; Count: NativeInt); cdecl;\n",
+     "void __cdecl Move(const void *Source, void *Dest, void *Buffer, intptr_t Count);\n", ""},
+    {"open arrays with their high index",
+     "function Sum(const A: array of Integer; var B: array of Byte; C: array of PAnsiChar): Integer; cdecl;\n",
+     "int __cdecl Sum(const int *A, int A_high, unsigned char *B, int B_high, const char **C, int C_high);\n", ""},
+    {"defaults kept as comments", "procedure Wait(Ms: Cardinal = 1000; Mode: Integer = Ord('a') * 2); stdcall;\n",
+     "void __stdcall Wait(unsigned int Ms /* = 1000 */, int Mode /* = Ord('a') * 2 */);\n", ""},
+    {"varargs", "function printf(Fmt: PAnsiChar): Integer; cdecl; varargs;\n",
+     "int __cdecl printf(const char *Fmt, ...);\n", ""},
+    {"character pointers by value are const, results and var ones are not",
+     "function F(A: PAnsiChar; var B: PAnsiChar; C: PPAnsiChar): PWideChar; cdecl;\n",
+     "wchar_t *__cdecl F(const char *A, char **B, char **C);\n", ""},
+    {"an ANSI export makes Char one byte",
+     "function GetCommandLine(P: PChar): PChar; stdcall; external 'kernel32.dll' name 'GetCommandLineA';\n"
+     "function GetCommandLine(P: PChar): PChar; stdcall; external 'kernel32.dll' name 'GetCommandLineW';\n",
+     "char *__stdcall GetCommandLineA(const char *P);\nwchar_t *__stdcall GetCommandLineW(const wchar_t *P);\n", ""},
+    {"register, pascal and safecall are written with a warning",
+     "procedure Plain(X: Integer);\nprocedure Old; pascal;\nfunction Safe: Integer; safecall;\n",
+     "void Plain(int X);\nvoid Old(void);\nint Safe(void);\n",
+     "1: Plain uses the register calling convention (the default), which C cannot declare\n"
+     "2: Old uses the pascal calling convention, which C cannot declare\n"
+     "3: Safe uses the safecall calling convention, which C cannot declare\n"},
+    {"on Unix only safecall warns", "procedure Plain(X: Integer);\nfunction Safe: Integer; safecall;\n",
+     "void Plain(int32_t X);\nint32_t Safe(void);\n",
+     "2: Safe uses the safecall calling convention, which C cannot declare\n", Target::Unix},
+    {"other directives leave no trace",
+     "function Max(A, B: Integer): Integer; overload; inline; cdecl; deprecated 'use Math'; platform;\n"
+     "procedure Idle; forward; stdcall; assembler; export; far; near; experimental; library;\n",
+     "int __cdecl Max(int A, int B);\nvoid __stdcall Idle(void);\n", ""},
+    {"comments before and after",
+     "// Adds two numbers.\n// Wraps around.\nfunction Add(A, B: Integer): Integer; cdecl; { fast */ path }\n"
+     "\n{ not this one }\n\nprocedure Quiet; cdecl;\n(* its own *)\nprocedure Loud; cdecl; // /* nests ?\?/\n",
+     "/*\n * Adds two numbers.\n * Wraps around.\n */\nint __cdecl Add(int A, int B); /* fast * / path */\n"
+     "void __cdecl Quiet(void);\n\n/* its own */\nvoid __cdecl Loud(void); /* / * nests ? ?/ */\n",
+     ""},
+    {"declarations across lines and both branches of a conditional",
+     "function CreateFileW(lpFileName: PWideChar;\n  dwDesiredAccess: DWORD\n  ): THandle;\n  stdcall;\n"
+     "{$IFDEF UNICODE}\nprocedure Show(S: PWideChar); stdcall; external 'u' name 'ShowW';\n{$ELSE}\n"
+     "procedure Show(S: PAnsiChar); stdcall; external 'u' name 'ShowA';\n{$ENDIF}\n",
+     "HANDLE __stdcall CreateFileW(const wchar_t *lpFileName, DWORD dwDesiredAccess);\n"
+     "void __stdcall ShowW(const wchar_t *S);\nvoid __stdcall ShowA(const char *S);\n",
+     ""},
+    {"C keywords as parameter names", "procedure P(int: Integer; default: Integer; HWND: HWND); cdecl;\n",
+     "void __cdecl P(int int_, int default_, HWND HWND_);\n", ""},
+    {"methods, class methods, constructors, destructors and operators are left out",
+     "procedure TFoo.Bar;\nclass function TFoo.Make: TFoo;\nconstructor TFoo.Create;\ndestructor TFoo.Destroy;\n"
+     "operator + (const A, B: TVec) R: TVec;\nclass operator TVec.Add(const A, B: TVec): TVec;\n",
+     "",
+     "1: method TFoo.Bar; left out\n2: class method TFoo.Make; left out\n3: constructor TFoo.Create; left out\n"
+     "4: destructor TFoo.Destroy; left out\n5: operator +; left out\n6: operator TVec.Add; left out\n"},
+    {"nested and generic routines, array of const, managed types",
+     "procedure Outer; cdecl;\n  procedure Inner; cdecl;\n  begin end;\nbegin\nend;\n"
+     "function Max<T>(A, B: T): T;\nprocedure Fmt(const F: string; const Args: array of const); cdecl;\n"
+     "procedure Say(const S: string); cdecl;\nfunction Read(out V: Variant): AnsiString; cdecl;\n",
+     "void __cdecl Outer(void);\n",
+     "2: nested routine Inner; left out\n6: generic routine Max; left out\n7: array of const in Fmt; left out\n"
+     "8: type string has no C form in Say; left out\n9: type AnsiString has no C form in Read; left out\n"},
+    {"a second overload of a C name",
+     "procedure Put(X: Integer); overload; cdecl;\nprocedure Put(X: Double); overload; cdecl;\n",
+     "void __cdecl Put(int X);\n", "2: second declaration of C name Put; left out\n"},
+    {"a function without its result type", "function Twice;\nbegin\nend;\n", "",
+     "1: function Twice without its result type; left out\n"},
+    {"the interface section alone, without types, variables and bodies",
+     "unit U;\ninterface\nuses A;\nconst K = 1;\ntype\n  TP = procedure(X: Integer); stdcall;\n"
+     "  TC = class(TObject)\n    procedure M; cdecl;\n    class procedure N;\n  end;\n  TE = class(Exception);\n"
+     "  TR = record case Integer of 0: (A: Integer); end;\nvar\n  V: function: Integer; cdecl;\n"
+     "procedure Kept; cdecl;\nimplementation\nprocedure Hidden; cdecl;\nbegin\nend;\nend.\n",
+     "void __cdecl Kept(void);\n", ""},
+    {"outside bodies where there is no interface",
+     "program P;\nprocedure A; cdecl;\nvar X: Integer;\nbegin\n  case X of 1: X := 2; end;\n  try X := 1; "
+     "finally end;\nend;\nprocedure B; cdecl; begin asm nop end; end;\nbegin\n  A;\nend.\nprocedure After;\n",
+     "void __cdecl A(void);\nvoid __cdecl B(void);\n", ""},
+    {"what cannot be read is left out, and the next one is read",
+     "procedure Broken(A: Integer;\nprocedure Next; cdecl;\nprocedure Sized(S: string[20]); cdecl;\n"
+     "procedure Fixed(A: array[0..9] of Integer); cdecl;\n",
+     "void __cdecl Next(void);\n",
+     "1: cannot read the declaration of Broken; left out\n3: sized type string[...] in Sized; left out\n"
+     "4: array with bounds in the parameters of Fixed; left out\n"},
+};
+
+class HeaderRule : public testing::TestWithParam<Row> {};
+
+TEST_P(HeaderRule, GivesItsPrototypesAndWarnings)
+{
+    const Row& row = GetParam();
+    const Header h = Translate(row.pascal, row.target);
+    EXPECT_EQ(Prototypes(h), row.prototypes) << row.rule;
+    EXPECT_EQ(Warnings(h), row.warnings) << row.rule;
+    std::size_t leftOut = 0;
+    for (const HeaderWarning& w : h.warnings) leftOut += w.leftOut ? 1 : 0;
+    EXPECT_EQ(h.prototypes + leftOut, h.declarations) << row.rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, HeaderRule, testing::ValuesIn(kRows));
+
+TEST(HeaderFrame, GuardIncludesAndExternC)
+{
+    const Header h = Translate("unit Win.Sys;\ninterface\nprocedure P(A: Char; B: NativeInt; C: HWND); stdcall;\n"
+                               "implementation\nend.\n");
+    EXPECT_EQ(Utf8(h.text), "#ifndef WIN_SYS_H\n#define WIN_SYS_H\n\n"
+                            "#include <stddef.h>\n#include <stdint.h>\n#include <windows.h>\n\n"
+                            "/* Calling conventions are the platform's own where a compiler lacks their keywords. */\n"
+                            "#if !defined(_WIN32)\n#ifndef __stdcall\n#define __stdcall\n#endif\n"
+                            "#ifndef __cdecl\n#define __cdecl\n#endif\n#endif\n\n"
+                            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+                            "void __stdcall P(wchar_t A, intptr_t B, HWND C);\n\n"
+                            "#ifdef __cplusplus\n}\n#endif\n\n#endif /* WIN_SYS_H */\n");
+}
+
+TEST(HeaderFrame, NamedAfterTheFileWithoutAUnitAndIncludesNothingItNeedsNot)
+{
+    HeaderOptions options;
+    options.target = Target::Unix;
+    options.fallbackName = u"2d-shapes";
+    const Header h = TranslateUnitToHeader(u"procedure Nothing;", options);
+    EXPECT_EQ(Utf8(h.text), "#ifndef H_2D_SHAPES_H\n#define H_2D_SHAPES_H\n\n"
+                            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n\nvoid Nothing(void);\n\n"
+                            "#ifdef __cplusplus\n}\n#endif\n\n#endif /* H_2D_SHAPES_H */\n");
+    EXPECT_TRUE(Utf8(TranslateUnitToHeader(u"", {}).text).starts_with("#ifndef HEADER_H\n"));
+}
+
+TEST(HeaderWarnings, CountLinesAtEveryKindOfBreak)
+{
+    const Header h = Translate("{ one\r\ntwo\rthree\n}\r\n'it''s'\r\r\nprocedure A.B;\n");
+    ASSERT_EQ(h.warnings.size(), 1U);
+    EXPECT_EQ(h.warnings[0].line, 7U);
+}
+
+// Input a compiler would refuse ends in a header all the same, at once.
+TEST(HeaderHostile, UnterminatedConstructsEnd)
+{
+    for (const char* text : {"procedure A(", "procedure A; { never closed\nprocedure B;", "(* open",
+                             "procedure A(S: Integer = 'open\nprocedure B; cdecl;", "procedure", "function F:", "unit",
+                             "begin begin begin", "type T = class", "procedure A((((((((((;", "end.",
+                             "procedure A; external name", "procedure A<T", "class", "generic procedure"}) {
+        const Header h = Translate(text);
+        EXPECT_TRUE(Utf8(h.text).ends_with("#endif /* HEADER_H */\n")) << text;
+        std::size_t leftOut = 0;
+        for (const HeaderWarning& w : h.warnings) leftOut += w.leftOut ? 1 : 0;
+        EXPECT_EQ(h.prototypes + leftOut, h.declarations) << text;
+    }
+}
+
+TEST(HeaderHostile, AMillionLinesInLinearTime)
+{
+    std::string unit = "unit Big;\ninterface\n";
+    const int lines = 1'000'000;
+    unit.reserve(static_cast<std::size_t>(lines) * 40);
+    for (int i = 0; i < lines; ++i) unit += "procedure P" + std::to_string(i) + "(var A: Integer); cdecl;\n";
+    const Text text = Utf16(unit);
+    const auto start = std::chrono::steady_clock::now();
+    const Header h = TranslateUnitToHeader(text, {});
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(h.prototypes, static_cast<std::size_t>(lines));
+    EXPECT_TRUE(Utf8(h.text).find("void __cdecl P999999(int *A);\n") != std::string::npos);
+    EXPECT_LT(seconds, 30.0); // generous for sanitizers; quadratic work would take hours
+}
+
+// The golden units: the header and the warnings, byte for byte.
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Golden {
+    const char* unit;
+    Target target;
+};
+
+class HeaderGolden : public testing::TestWithParam<Golden> {};
+
+TEST_P(HeaderGolden, MatchesItsExpectedHeader)
+{
+    const std::string base = std::string(QUILLMARK_GOLDEN) + "/" + GetParam().unit;
+    const std::string pascal = ReadFile(base + ".pas");
+    ASSERT_FALSE(pascal.empty()) << base;
+    const Header h = Translate(pascal, GetParam().target);
+    EXPECT_EQ(Utf8(h.text), ReadFile(base + ".h"));
+    EXPECT_EQ(Warnings(h), ReadFile(base + ".warnings"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, HeaderGolden,
+                         testing::Values(Golden{"WinImports", Target::Windows}, Golden{"Portable", Target::Unix}),
+                         [](const auto& info) { return std::string(info.param.unit); });
+
+} // namespace
+} // namespace quillmark::header

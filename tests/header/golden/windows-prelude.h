@@ -1,0 +1,2 @@
+/* The SDK, before the header, as a binding would include it. */
+#include <windows.h>
