@@ -1,0 +1,47 @@
+// Bundles the page's script with its editor into one module and copies the
+// page's static files beside it. Usage: node build-page.mjs SITE_DIR ICON
+// The module's own files (quillmark.js, quillmark.wasm) are built into
+// SITE_DIR by CMake; the bundle imports them from there at run time.
+import { build } from 'esbuild';
+import { copyFile, mkdir, readdir, readFile, writeFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [site, icon] = process.argv.slice(2);
+if (!site || !icon) {
+    console.error('usage: node build-page.mjs SITE_DIR ICON');
+    process.exit(2);
+}
+const page = join(dirname(fileURLToPath(import.meta.url)), 'page');
+await mkdir(site, { recursive: true });
+const result = await build({
+    entryPoints: [join(page, 'main.js')],
+    outfile: join(site, 'app.js'),
+    bundle: true,
+    format: 'esm',
+    minify: true,
+    target: 'es2022',
+    external: ['./quillmark.js'],
+    legalComments: 'none',
+    metafile: true,
+    logLevel: 'warning',
+});
+
+// The licences of the packages bundled into app.js, in licenses.txt beside it.
+const packages = new Set();
+for (const input of Object.keys(result.metafile.inputs)) {
+    const m = /node_modules\/((?:@[^/]+\/)?[^/]+)\//.exec(input);
+    if (m) packages.add(m[1]);
+}
+let notices = 'The page bundles these packages, under these licences.\n';
+for (const name of [...packages].sort()) {
+    const dir = join(dirname(fileURLToPath(import.meta.url)), 'node_modules', name);
+    const { version } = JSON.parse(await readFile(join(dir, 'package.json'), 'utf8'));
+    const file = (await readdir(dir)).find((f) => /^licen[cs]e/i.test(f));
+    if (!file) throw new Error(`no licence file in ${name}`);
+    notices += `\n==== ${name} ${version}\n\n${(await readFile(join(dir, file), 'utf8')).trim()}\n`;
+}
+await writeFile(join(site, 'licenses.txt'), notices);
+await copyFile(join(page, 'index.html'), join(site, 'index.html'));
+await copyFile(join(page, 'style.css'), join(site, 'style.css'));
+await copyFile(icon, join(site, 'icon.png'));
