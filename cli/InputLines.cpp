@@ -147,6 +147,8 @@ std::size_t InputLines::IndexOf(std::int32_t i) const
 
 std::size_t InputLines::StartOf(std::size_t index) const
 {
+    // The line just located, which the cursor has passed already.
+    if (index == locatedIndex_) return located_.start;
     if (index < cursorIndex_) {
         cursorIndex_ = 0;
         cursorStart_ = 0;

@@ -266,8 +266,8 @@ void TranslateLines(const LineSource& input, LineSink& output)
         const std::int32_t run = input.PassedOver(i, end, kNoHeader);
         if (run > i) {
             output.AddUnchanged(input, i, run);
-            i = run - 1;
-            continue;
+            i = run;
+            if (i == end) break;
         }
         input.GetInto(i, line);
         if (kNoHeader.PassesOver(line)) {
