@@ -122,9 +122,17 @@ constexpr std::array<DirectiveWord, 54> kDirectives = {{
 
 const DirectiveWord* DirectiveOf(TextView word)
 {
-    for (const DirectiveWord& d : kDirectives)
-        if (SameWord(word, d.word)) return &d;
-    return nullptr;
+    static const auto table = [] {
+        std::unordered_map<std::u16string_view, const DirectiveWord*> t;
+        for (const DirectiveWord& d : kDirectives) t.emplace(d.word, &d);
+        return t;
+    }();
+    std::array<char16_t, 20> lower{};
+    if (word.size() > lower.size()) return nullptr;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        lower[i] = word[i] >= u'A' && word[i] <= u'Z' ? static_cast<char16_t>(word[i] + 32) : word[i];
+    const auto found = table.find(std::u16string_view(lower.data(), word.size()));
+    return found == table.end() ? nullptr : found->second;
 }
 
 bool IsSymbol(const Token& t, char16_t symbol)
@@ -180,22 +188,6 @@ Text StringValue(TextView literal)
     return value;
 }
 
-Text Folded(TextView s)
-{
-    Text out;
-    bool blank = false;
-    for (char16_t c : TrimView(s)) {
-        if (c <= u' ') {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.empty()) out += u' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 Text LowerAscii(TextView s)
 {
     Text lower(s);
@@ -222,14 +214,15 @@ private:
     void Advance()
     {
         previous_ = token_;
-        token_ = lexer_.Next();
+        lexer_.Next(token_);
     }
     Token Peek() const
     {
         PascalLexer copy = lexer_;
         return copy.Next();
     }
-    TextView TextOf(const Token& t) const { return text_.substr(t.text.begin, t.text.end - t.text.begin); }
+    TextView TextOf(Span s) const { return text_.substr(s.begin, s.end - s.begin); }
+    TextView TextOf(const Token& t) const { return TextOf(t.text); }
     bool At(char16_t symbol) const { return IsSymbol(token_, symbol); }
     bool AtDeclarationPosition() const;
     bool OpensClassBody() const;
@@ -238,7 +231,7 @@ private:
     void ReadRoutine();
     bool ReadName(Routine& r);
     bool ReadParameters(Routine& r);
-    bool ReadType(Text& name, int& carets, Routine& r);
+    bool ReadType(Span& name, int& carets, Routine& r);
     void ReadDirectives(Routine& r);
     void ReadExternal(Routine& r);
     void Recover();
@@ -398,9 +391,9 @@ UnitDeclarations UnitReader::Read()
     // Interface routines take the exported names their implementation gives.
     if (!implementationNames_.empty()) {
         std::unordered_map<Text, int> count;
-        for (const Routine& r : result_.routines) ++count[LowerAscii(r.name)];
+        for (const Routine& r : result_.routines) ++count[LowerAscii(NameText(text_, r))];
         for (Routine& r : result_.routines) {
-            const Text key = LowerAscii(r.name);
+            const Text key = LowerAscii(NameText(text_, r));
             const auto found = implementationNames_.find(key);
             if (found != implementationNames_.end() && !r.exportName && count[key] == 1) r.exportName = found->second;
         }
@@ -459,15 +452,17 @@ bool UnitReader::ReadName(Routine& r)
 {
     if (r.kind == Routine::Operator) {
         // Operator names are symbols or words; only the place of the list matters.
+        r.name = {token_.text.begin, token_.text.begin};
         while (token_.kind != TokenKind::End && !At(u'(') && !At(u';')) {
-            r.name += TextOf(token_);
+            r.name.end = token_.text.end;
             Advance();
         }
         return true;
     }
+    r.name = {token_.text.begin, token_.text.begin};
     for (;;) {
         if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return false;
-        r.name += TextOf(token_);
+        r.name.end = token_.text.end;
         Advance();
         if (At(u'<')) {
             r.generic = true;
@@ -477,12 +472,11 @@ bool UnitReader::ReadName(Routine& r)
         }
         if (!At(u'.')) return true;
         r.method = true;
-        r.name += u'.';
         Advance();
     }
 }
 
-bool UnitReader::ReadType(Text& name, int& carets, Routine& r)
+bool UnitReader::ReadType(Span& name, int& carets, Routine& r)
 {
     while (At(u'^')) {
         ++carets;
@@ -492,19 +486,18 @@ bool UnitReader::ReadType(Text& name, int& carets, Routine& r)
     const Keyword k = token_.keyword;
     if (k != Keyword::None && k != Keyword::String && k != Keyword::File && IsReserved(k)) return false;
     for (;;) {
-        name += TextOf(token_);
+        name = token_.text; // a unit's name before the dot says nothing of the type
         Advance();
         if (!At(u'.')) break;
-        name += u'.';
         Advance();
         if (token_.kind != TokenKind::Identifier) return false;
     }
     if (At(u'<')) {
-        r.problem = u"generic type " + name + u" in " + r.name;
+        r.problem = u"generic type " + Text(TextOf(name)) + u" in " + NameText(text_, r);
         return false;
     }
     if (At(u'[')) {
-        r.problem = u"sized type " + name + u"[...] in " + r.name;
+        r.problem = u"sized type " + Text(TextOf(name)) + u"[...] in " + NameText(text_, r);
         return false;
     }
     return true;
@@ -513,9 +506,16 @@ bool UnitReader::ReadType(Text& name, int& carets, Routine& r)
 bool UnitReader::ReadParameters(Routine& r)
 {
     Advance(); // "("
+    std::deque<Parameter>& parameters = result_.parameters;
+    r.firstParameter = parameters.size();
+    // Parameters of a declaration that cannot be read stay behind, unused.
+    auto done = [&](bool whole) {
+        r.parameterCount = parameters.size() - r.firstParameter;
+        return whole;
+    };
     if (At(u')')) {
         Advance();
-        return true;
+        return done(true);
     }
     for (;;) {
         Parameter::Mode mode = Parameter::Value;
@@ -537,13 +537,14 @@ bool UnitReader::ReadParameters(Routine& r)
         if (mode != Parameter::Value) Advance();
         if (At(u'[')) { // an attribute
             while (token_.kind != TokenKind::End && !At(u']') && !At(u';')) Advance();
-            if (!At(u']')) return false;
+            if (!At(u']')) return done(false);
             Advance();
         }
-        std::vector<Text> names;
+        // The group's names, each a parameter that takes the group's type at its end.
+        const std::size_t first = parameters.size();
         for (;;) {
-            if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return false;
-            names.emplace_back(TextOf(token_));
+            if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return done(false);
+            parameters.emplace_back().name = token_.text;
             Advance();
             if (!At(u',')) break;
             Advance();
@@ -556,20 +557,20 @@ bool UnitReader::ReadParameters(Routine& r)
             if (token_.keyword == Keyword::Array) {
                 Advance();
                 if (At(u'[')) {
-                    r.problem = u"array with bounds in the parameters of " + r.name;
-                    return false;
+                    r.problem = u"array with bounds in the parameters of " + NameText(text_, r);
+                    return done(false);
                 }
-                if (token_.keyword != Keyword::Of) return false;
+                if (token_.keyword != Keyword::Of) return done(false);
                 Advance();
                 p.openArray = true;
                 if (token_.keyword == Keyword::Const) {
                     p.arrayOfConst = true;
                     Advance();
                 } else if (!ReadType(p.typeName, p.carets, r)) {
-                    return false;
+                    return done(false);
                 }
             } else if (!ReadType(p.typeName, p.carets, r)) {
-                return false;
+                return done(false);
             }
             if (At(u'=')) {
                 Advance();
@@ -581,18 +582,18 @@ bool UnitReader::ReadParameters(Routine& r)
                     if ((At(u')') || At(u']')) && depth == 0) break;
                     if (At(u')') || At(u']')) --depth;
                     if (At(u';') && depth == 0) break;
-                    if (StartsDeclaration()) return false;
+                    if (StartsDeclaration()) return done(false);
                     end = token_.text.end;
                     Advance();
                 }
-                p.defaultValue = Folded(text_.substr(start, end - start));
+                p.defaultValue = {start, end};
             }
         } else if (mode == Parameter::Value) {
-            return false; // only var, const and out parameters go untyped
+            return done(false); // only var, const and out parameters go untyped
         }
-        for (Text& n : names) {
-            p.name = std::move(n);
-            r.parameters.push_back(p);
+        for (std::size_t i = first; i < parameters.size(); ++i) {
+            p.name = parameters[i].name;
+            parameters[i] = p;
         }
         if (At(u';')) {
             Advance();
@@ -600,9 +601,9 @@ bool UnitReader::ReadParameters(Routine& r)
         }
         if (At(u')')) {
             Advance();
-            return true;
+            return done(true);
         }
-        return false;
+        return done(false);
     }
 }
 
@@ -648,7 +649,7 @@ void UnitReader::ReadDirectives(Routine& r)
         if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return;
         const DirectiveWord* d = DirectiveOf(TextOf(token_));
         if (!d) return;
-        const Text word(TextOf(token_));
+        const Span word = token_.text;
         Advance();
         switch (d->kind) {
         case Directive::Convention:
@@ -686,7 +687,7 @@ void UnitReader::ReadRoutine()
 {
     Routine r;
     r.line = token_.line;
-    r.lead = token_.lead;
+    r.lead = lexer_.Lead();
     if (token_.keyword == Keyword::Class) {
         r.classMethod = true;
         Advance();
@@ -728,14 +729,14 @@ void UnitReader::ReadRoutine()
         ReadDirectives(r);
     } else {
         if (r.problem.empty())
-            r.problem = u"cannot read the declaration of " + (r.name.empty() ? u"a routine" : r.name);
+            r.problem = u"cannot read the declaration of " + (r.name.Empty() ? u"a routine" : NameText(text_, r));
         Recover();
     }
-    r.trail = token_.previousTrail;
+    r.trail = lexer_.PreviousTrail();
 
     const bool bodiless = mode_ == Mode::Interface || r.external || r.forward || !r.problem.empty();
     if (mode_ == Mode::Implementation) {
-        if (r.exportName && !r.method) implementationNames_[LowerAscii(r.name)] = *r.exportName;
+        if (r.exportName && !r.method) implementationNames_[LowerAscii(NameText(text_, r))] = *r.exportName;
         return;
     }
     result_.routines.push_back(std::move(r));
@@ -743,6 +744,14 @@ void UnitReader::ReadRoutine()
 }
 
 } // namespace
+
+Text NameText(TextView source, const Routine& r)
+{
+    Text name;
+    for (char16_t c : source.substr(r.name.begin, r.name.end - r.name.begin))
+        if (c > u' ') name += c;
+    return name;
+}
 
 UnitDeclarations ReadDeclarations(TextView text)
 {

@@ -7,8 +7,9 @@
 // section (or, in a text without one, outside every routine body).
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <optional>
-#include <vector>
 
 #include "core/header/PascalTokens.h"
 #include "core/text/Text.h"
@@ -17,31 +18,34 @@ namespace quillmark::header {
 
 enum class Convention { Default, Register, Pascal, Cdecl, Stdcall, Safecall, Other };
 
+// Names, types and defaults are spans of the source, so that a unit of many
+// declarations costs no allocation for each.
 struct Parameter {
-    enum Mode { Value, Var, Out, Const, Constref } mode = Value;
-    Text name;
+    enum Mode : std::uint8_t { Value, Var, Out, Const, Constref } mode = Value;
     bool typed = false;
     bool openArray = false;    // array of T
     bool arrayOfConst = false; // array of const
-    Text typeName;             // as written, dots and all; empty when untyped
     int carets = 0;            // ^T
-    Text defaultValue;         // the default's source text, blanks folded
+    Span name;
+    Span typeName;     // the last part of a dotted name; empty when untyped
+    Span defaultValue; // the default's source text
 };
 
 struct Routine {
     enum Kind { Procedure, Function, Constructor, Destructor, Operator } kind = Procedure;
     std::size_t line = 0;
-    Text name;                // as written; "TFoo.Bar" for a method
+    Span name;                // as written, "TFoo.Bar" for a method (NameText reads it)
     bool method = false;      // a dotted name
     bool classMethod = false; // class procedure or class function
     bool generic = false;
     bool nested = false;
-    std::vector<Parameter> parameters;
+    std::size_t firstParameter = 0; // in UnitDeclarations::parameters
+    std::size_t parameterCount = 0;
     bool hasResult = false;
-    Text resultType;
+    Span resultType;
     int resultCarets = 0;
     Convention convention = Convention::Default;
-    Text conventionWord; // the directive as written, for messages
+    Span conventionWord; // the directive as written, for messages
     bool varargs = false;
     bool external = false;
     bool forward = false;
@@ -55,8 +59,12 @@ struct Routine {
 
 struct UnitDeclarations {
     Text unitName; // empty when the text does not name its unit
-    std::vector<Routine> routines;
+    std::deque<Routine> routines;
+    std::deque<Parameter> parameters;
 };
+
+/// A routine's name as written, without the blanks a dotted name may have.
+Text NameText(TextView source, const Routine& r);
 
 /// Reads the routine declarations of a unit, a program or a fragment. Never
 /// fails: what cannot be read is a routine with a problem, and whatever the

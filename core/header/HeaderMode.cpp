@@ -16,7 +16,7 @@ namespace quillmark::header {
 namespace {
 
 // C's keywords, and the SDK's macros that a parameter name would run into.
-constexpr std::array<std::u16string_view, 45> kReservedInC = {
+constexpr std::array<std::u16string_view, 47> kReservedInC = {
     u"auto",       u"break",    u"case",     u"char",     u"const", u"continue", u"default",   u"do",     u"double",
     u"else",       u"enum",     u"extern",   u"float",    u"for",   u"goto",     u"if",        u"inline", u"int",
     u"long",       u"register", u"restrict", u"return",   u"short", u"signed",   u"sizeof",    u"static", u"struct",
@@ -26,15 +26,8 @@ constexpr std::array<std::u16string_view, 45> kReservedInC = {
 
 bool IsReservedInC(TextView name)
 {
-    for (TextView word : kReservedInC)
-        if (name == word) return true;
-    return name == u"OPTIONAL" || name == u"CONST";
-}
-
-Text LastPart(TextView dotted)
-{
-    const std::size_t dot = dotted.rfind(u'.');
-    return Text(dot == TextView::npos ? dotted : dotted.substr(dot + 1));
+    static const std::unordered_set<TextView> words(kReservedInC.begin(), kReservedInC.end());
+    return words.count(name) != 0;
 }
 
 /// A comment's text with what would end or nest a C comment, or splice a line, made harmless.
@@ -60,6 +53,22 @@ Text LowerAscii(TextView s)
     return lower;
 }
 
+Text Folded(TextView s)
+{
+    Text out;
+    bool blank = false;
+    for (char16_t c : TrimView(s)) {
+        if (c <= u' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += u' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 Text Stars(int n)
 {
     return Text(static_cast<std::size_t>(n), u'*');
@@ -67,58 +76,70 @@ Text Stars(int n)
 
 class Writer {
 public:
-    Writer(const HeaderOptions& options) : options_(options) {}
+    Writer(const HeaderOptions& options, const UnitDeclarations& unit, TextView source)
+        : options_(options), unit_(unit), source_(source)
+    {
+    }
 
-    void Add(const Routine& r, TextView source);
+    void Add(const Routine& r);
     Header Finish(const Text& unitName);
 
 private:
     /// Why the routine cannot be written; empty when it can.
-    Text LeftOutReason(const Routine& r) const;
+    Text LeftOutReason(const Routine& r, TextView name) const;
     /// The C type of a Pascal type name; false for a managed type.
-    bool Resolve(const Text& name, int carets, CType& type, Text& reason);
+    bool Resolve(Span name, int carets, CType& type, Text& reason);
+    TextView Source(Span s) const { return source_.substr(s.begin, s.end - s.begin); }
+    const Parameter& ParameterOf(const Routine& r, std::size_t i) const
+    {
+        return unit_.parameters[r.firstParameter + i];
+    }
     void Warn(std::size_t line, Text reason, bool leftOut)
     {
         header_.warnings.push_back({line, std::move(reason), leftOut});
     }
 
     const HeaderOptions& options_;
+    const UnitDeclarations& unit_;
+    TextView source_;
     CharModel chars_ = CharModel::Wide;
     Header header_;
     Text body_;
     unsigned includes_ = 0;
     bool conventions_ = false;
-    std::unordered_set<Text> written_;
+    // Views into the source or into the declarations, which outlive the writer.
+    std::unordered_set<TextView> written_;
 };
 
-Text Writer::LeftOutReason(const Routine& r) const
+Text Writer::LeftOutReason(const Routine& r, TextView view) const
 {
-    if (r.nested) return u"nested routine " + r.name;
+    const Text name(view);
+    if (r.nested) return u"nested routine " + name;
     if (!r.problem.empty()) return r.problem;
-    if (r.kind == Routine::Constructor) return u"constructor " + r.name;
-    if (r.kind == Routine::Destructor) return u"destructor " + r.name;
-    if (r.kind == Routine::Operator) return u"operator " + r.name;
-    if (r.classMethod) return u"class method " + r.name;
-    if (r.method) return u"method " + r.name;
-    if (r.generic) return u"generic routine " + r.name;
-    for (const Parameter& p : r.parameters)
-        if (p.arrayOfConst) return u"array of const in " + r.name;
-    if (r.kind == Routine::Function && !r.hasResult) return u"function " + r.name + u" without its result type";
-    if (r.varargs && r.parameters.empty()) return u"varargs without a fixed parameter in " + r.name;
+    if (r.kind == Routine::Constructor) return u"constructor " + name;
+    if (r.kind == Routine::Destructor) return u"destructor " + name;
+    if (r.kind == Routine::Operator) return u"operator " + name;
+    if (r.classMethod) return u"class method " + name;
+    if (r.method) return u"method " + name;
+    if (r.generic) return u"generic routine " + name;
+    for (std::size_t i = 0; i < r.parameterCount; ++i)
+        if (ParameterOf(r, i).arrayOfConst) return u"array of const in " + name;
+    if (r.kind == Routine::Function && !r.hasResult) return u"function " + name + u" without its result type";
+    if (r.varargs && r.parameterCount == 0) return u"varargs without a fixed parameter in " + name;
     return {};
 }
 
-bool Writer::Resolve(const Text& name, int carets, CType& type, Text& reason)
+bool Writer::Resolve(Span name, int carets, CType& type, Text& reason)
 {
-    const TypeLookup found = LookUpType(name, options_.target, chars_);
+    const TypeLookup found = LookUpType(Source(name), options_.target, chars_);
     if (found.kind == TypeLookup::Managed) {
-        reason = u"type " + name + u" has no C form";
+        reason = u"type " + Text(Source(name)) + u" has no C form";
         return false;
     }
     if (found.kind == TypeLookup::Builtin) {
         type = found.type;
     } else {
-        type.base = LastPart(name);
+        type.base = Source(name);
         type.stars = 0;
         type.includes = options_.target == Target::Windows ? static_cast<unsigned>(kIncludeWindows) : 0U;
     }
@@ -126,17 +147,20 @@ bool Writer::Resolve(const Text& name, int carets, CType& type, Text& reason)
     return true;
 }
 
-void Writer::Add(const Routine& r, TextView source)
+void Writer::Add(const Routine& r)
 {
     ++header_.declarations;
-    Text reason = LeftOutReason(r);
-    const Text cName = r.exportName ? *r.exportName : r.name;
-    if (reason.empty() && IsReservedInC(cName)) reason = cName + u" is a C keyword";
-    if (reason.empty() && written_.count(cName)) reason = u"second declaration of C name " + cName;
+    // A dotted name may hold blanks; a plain one is its source.
+    const Text dotted = r.method || r.kind == Routine::Operator ? NameText(source_, r) : Text();
+    const TextView name = r.method || r.kind == Routine::Operator ? TextView(dotted) : Source(r.name);
+    Text reason = LeftOutReason(r, name);
+    const TextView cName = r.exportName ? TextView(*r.exportName) : name;
+    if (reason.empty() && IsReservedInC(cName)) reason = Text(cName) + u" is a C keyword";
+    if (reason.empty() && written_.count(cName)) reason = u"second declaration of C name " + Text(cName);
 
     // An ANSI or wide export of a routine decides which character its Char means.
     chars_ = options_.target == Target::Windows ? CharModel::Wide : CharModel::Ansi;
-    if (r.exportName && cName.size() == r.name.size() + 1 && cName.starts_with(r.name)) {
+    if (r.exportName && cName.size() == name.size() + 1 && cName.starts_with(name)) {
         if (cName.back() == u'A') chars_ = CharModel::Ansi;
         if (cName.back() == u'W') chars_ = CharModel::Wide;
     }
@@ -147,12 +171,12 @@ void Writer::Add(const Routine& r, TextView source)
     unsigned includes = 0;
     if (reason.empty()) {
         CType result;
-        if (r.hasResult && !Resolve(r.resultType, r.resultCarets, result, reason)) reason += u" in " + r.name;
-        for (const Parameter& p : r.parameters) {
-            if (!reason.empty()) break;
+        if (r.hasResult && !Resolve(r.resultType, r.resultCarets, result, reason)) reason += u" in " + Text(name);
+        for (std::size_t i = 0; i < r.parameterCount && reason.empty(); ++i) {
+            const Parameter& p = ParameterOf(r, i);
             CType t;
             if (p.typed && !Resolve(p.typeName, p.carets, t, reason)) {
-                reason += u" in " + r.name;
+                reason += u" in " + Text(name);
                 break;
             }
             includes |= t.includes;
@@ -165,12 +189,12 @@ void Writer::Add(const Routine& r, TextView source)
         return;
     }
 
-    Text line;
-    for (const Parameter& p : r.parameters) {
-        Text name = p.name;
-        bool clash = IsReservedInC(name);
-        for (const Text& t : typeNames) clash = clash || t == name;
-        if (clash) name += u'_';
+    for (std::size_t i = 0; i < r.parameterCount; ++i) {
+        const Parameter& p = ParameterOf(r, i);
+        Text parameterName(Source(p.name));
+        bool clash = IsReservedInC(parameterName);
+        for (const Text& t : typeNames) clash = clash || t == parameterName;
+        if (clash) parameterName += u'_';
         CType t;
         Text ignored;
         if (p.typed) Resolve(p.typeName, p.carets, t, ignored);
@@ -188,10 +212,11 @@ void Writer::Add(const Routine& r, TextView source)
         } else {
             parameters += t.base + u" " + Stars(t.stars + (byReference ? 1 : 0));
         }
-        parameters += name;
+        parameters += parameterName;
         if (p.openArray)
-            parameters += u", " + Text(options_.target == Target::Windows ? u"int " : u"intptr_t ") + name + u"_high";
-        if (!p.defaultValue.empty()) parameters += u" /* = " + Harmless(p.defaultValue) + u" */";
+            parameters +=
+                u", " + Text(options_.target == Target::Windows ? u"int " : u"intptr_t ") + parameterName + u"_high";
+        if (!p.defaultValue.Empty()) parameters += u" /* = " + Harmless(Folded(Source(p.defaultValue))) + u" */";
         if (p.openArray && options_.target == Target::Unix) includes |= kIncludeStdint;
     }
     if (parameters.empty()) parameters = u"void";
@@ -208,7 +233,7 @@ void Writer::Add(const Routine& r, TextView source)
     if (r.convention == Convention::Cdecl) convention = u"__cdecl ";
     conventions_ = conventions_ || !convention.empty();
 
-    const std::vector<Text> lead = CommentLines(source, r.lead);
+    const std::vector<Text> lead = CommentLines(source_, r.lead);
     if (!lead.empty()) {
         if (!body_.empty()) body_ += u'\n';
         if (lead.size() == 1) {
@@ -219,10 +244,12 @@ void Writer::Add(const Routine& r, TextView source)
             body_ += u" */\n";
         }
     }
-    body_ += result.base + u" " + Stars(result.stars) + convention + cName + u"(" + parameters + u");";
+    body_ += result.base + u" " + Stars(result.stars) + convention;
+    body_ += cName;
+    body_ += u"(" + parameters + u");";
     if (!r.trail.Empty()) {
         Text joined;
-        for (const Text& l : CommentLines(source, r.trail)) {
+        for (const Text& l : CommentLines(source_, r.trail)) {
             if (l.empty()) continue;
             if (!joined.empty()) joined += u' ';
             joined += l;
@@ -240,8 +267,8 @@ void Writer::Add(const Routine& r, TextView source)
         c == Convention::Safecall || c == Convention::Other ||
         (windows && (c == Convention::Default || c == Convention::Register || c == Convention::Pascal));
     if (noCForm) {
-        const Text word = c == Convention::Default ? Text(u"register") : LowerAscii(r.conventionWord);
-        Text why = r.name + u" uses the " + word + u" calling convention";
+        const Text word = c == Convention::Default ? Text(u"register") : LowerAscii(Source(r.conventionWord));
+        Text why = Text(name) + u" uses the " + word + u" calling convention";
         if (c == Convention::Default) why += u" (the default)";
         why += u", which C cannot declare";
         Warn(r.line, std::move(why), false);
@@ -287,9 +314,9 @@ Header Writer::Finish(const Text& unitName)
 
 Header TranslateUnitToHeader(TextView unit, const HeaderOptions& options)
 {
-    UnitDeclarations declarations = ReadDeclarations(unit);
-    Writer writer(options);
-    for (const Routine& r : declarations.routines) writer.Add(r, unit);
+    const UnitDeclarations declarations = ReadDeclarations(unit);
+    Writer writer(options, declarations, unit);
+    for (const Routine& r : declarations.routines) writer.Add(r);
     return writer.Finish(declarations.unitName);
 }
 

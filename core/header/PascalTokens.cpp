@@ -98,73 +98,50 @@ constexpr std::array<KeywordEntry, 43> kKeywords = {{
     {u"var", Keyword::Var},
 }};
 
-// The keywords of each first letter and length, as a range of kKeywords
-// sorted that way: most identifiers meet no keyword of their letter and length.
 constexpr std::size_t kLongestKeyword = 14;
 
-struct Buckets {
-    std::array<KeywordEntry, kKeywords.size()> sorted{};
-    std::array<std::array<std::uint8_t, kLongestKeyword + 2>, 26> start{};
-    Buckets()
-    {
-        sorted = kKeywords;
-        std::sort(sorted.begin(), sorted.end(), [](const KeywordEntry& a, const KeywordEntry& b) {
-            return a.word[0] != b.word[0] ? a.word[0] < b.word[0] : a.word.size() < b.word.size();
-        });
-        std::size_t k = 0;
-        for (std::size_t letter = 0; letter < 26; ++letter)
-            for (std::size_t length = 0; length <= kLongestKeyword + 1; ++length) {
-                while (k < sorted.size() && (static_cast<std::size_t>(sorted[k].word[0] - u'a') < letter ||
-                                             (static_cast<std::size_t>(sorted[k].word[0] - u'a') == letter &&
-                                              sorted[k].word.size() < length)))
-                    ++k;
-                start[letter][length] = static_cast<std::uint8_t>(k);
-            }
-    }
-};
-
-const Buckets& KeywordBuckets()
+// A slot for each keyword from its first two units, its last and its length,
+// without collisions, so that an identifier is compared with one keyword at most.
+constexpr std::size_t KeywordSlot(char16_t first, char16_t second, char16_t last, std::size_t length)
 {
-    static const Buckets buckets;
-    return buckets;
+    return (first * 2U + second + last * 23U + length) & 255U;
 }
+
+constexpr std::array<std::uint8_t, 256> kKeywordSlots = [] {
+    std::array<std::uint8_t, 256> slots{};
+    for (std::size_t k = 0; k < kKeywords.size(); ++k) {
+        const std::u16string_view w = kKeywords[k].word;
+        slots[KeywordSlot(w[0], w[1], w.back(), w.size())] = static_cast<std::uint8_t>(k + 1);
+    }
+    return slots;
+}();
+
+constexpr bool SlotsAreDistinct()
+{
+    std::size_t used = 0;
+    for (std::uint8_t s : kKeywordSlots) used += s != 0;
+    return used == kKeywords.size();
+}
+static_assert(SlotsAreDistinct(), "two keywords share a slot: change KeywordSlot");
 
 } // namespace
 
 Keyword KeywordOf(TextView word)
 {
     if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
-    const char16_t first = Lower(word[0]);
-    if (first < u'a' || first > u'z') return Keyword::None;
-    const Buckets& b = KeywordBuckets();
-    const auto& letter = b.start[first - u'a'];
-    for (std::size_t k = letter[word.size()]; k < letter[word.size() + 1]; ++k)
-        if (SameWord(word, b.sorted[k].word)) return b.sorted[k].keyword;
-    return Keyword::None;
+    const std::uint8_t k = kKeywordSlots[KeywordSlot(Lower(word[0]), Lower(word[1]), Lower(word.back()), word.size())];
+    if (k == 0 || !SameWord(word, kKeywords[k - 1].word)) return Keyword::None;
+    return kKeywords[k - 1].keyword;
 }
 
 bool SameWord(TextView identifier, std::u16string_view lowerWord)
 {
     if (identifier.size() != lowerWord.size()) return false;
+    // Setting bit 5 lower-cases a letter and leaves every other unit an
+    // identifier has unequal to a lower-case letter.
     for (std::size_t i = 0; i < identifier.size(); ++i)
-        if (Lower(identifier[i]) != lowerWord[i]) return false;
+        if ((identifier[i] | 0x20) != lowerWord[i]) return false;
     return true;
-}
-
-void PascalLexer::SkipBlanks()
-{
-    const std::size_t n = text_.size();
-    while (pos_ < n) {
-        const char16_t c = text_[pos_];
-        if (c > u' ') return;
-        ++pos_;
-        if (c == u'\n') {
-            ++line_;
-        } else if (c == u'\r') {
-            ++line_;
-            if (pos_ < n && text_[pos_] == u'\n') ++pos_;
-        }
-    }
 }
 
 bool PascalLexer::SkipNote(Span& comment, std::size_t& firstLine, bool& directive)
@@ -239,26 +216,45 @@ void PascalLexer::ReadString()
     }
 }
 
-Token PascalLexer::Next()
+void PascalLexer::Next(Token& t)
 {
-    Token t;
+    const char16_t* const s = text_.data();
     const std::size_t n = text_.size();
+    std::size_t pos = pos_;
+    lead_ = {};
+    previousTrail_ = {};
+    t.keyword = Keyword::None;
+    t.symbol = 0;
+
+    // Blanks, comments and directives, keeping the comments that matter.
     Span run;
     bool haveRun = false;
     bool haveTrail = false;
     std::size_t runLastLine = 0;
     for (;;) {
-        SkipBlanks();
-        if (pos_ >= n) break;
+        while (pos < n && s[pos] <= u' ') {
+            const char16_t c = s[pos++];
+            if (c == u'\n') {
+                ++line_;
+            } else if (c == u'\r') {
+                ++line_;
+                if (pos < n && s[pos] == u'\n') ++pos;
+            }
+        }
+        if (pos >= n) break;
+        const char16_t c = s[pos];
+        if (c != u'{' && c != u'(' && c != u'/') break;
+        pos_ = pos;
         Span note;
         std::size_t firstLine = 0;
         bool directive = false;
         if (!SkipNote(note, firstLine, directive)) break;
+        pos = pos_;
         if (directive) {
             // Directives neither begin nor break a run of comments.
             if (haveRun && firstLine <= runLastLine + 1) runLastLine = line_;
         } else if (previousLine_ != 0 && firstLine == previousLine_) {
-            if (!haveTrail) t.previousTrail = note;
+            if (!haveTrail) previousTrail_ = note;
             haveTrail = true;
         } else {
             if (!haveRun || firstLine > runLastLine + 1) {
@@ -271,54 +267,59 @@ Token PascalLexer::Next()
         }
     }
     t.line = line_;
-    if (haveRun && line_ <= runLastLine + 1) t.lead = run;
-    if (pos_ >= n) {
+    if (haveRun && line_ <= runLastLine + 1) lead_ = run;
+    if (pos >= n) {
+        pos_ = n;
+        t.kind = TokenKind::End;
         t.text = {n, n};
-        return t;
+        return;
     }
 
-    const std::size_t start = pos_;
-    const char16_t c = text_[pos_];
-    const char16_t d = pos_ + 1 < n ? text_[pos_ + 1] : 0;
+    const std::size_t start = pos;
+    const char16_t c = s[pos];
+    const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
     if (IsIdentifierStart(c)) {
-        while (pos_ < n && IsIdentifierPart(text_[pos_])) ++pos_;
+        ++pos;
+        while (pos < n && IsIdentifierPart(s[pos])) ++pos;
         t.kind = TokenKind::Identifier;
-        t.text = {start, pos_};
-        t.keyword = KeywordOf(text_.substr(start, pos_ - start));
+        t.text = {start, pos};
+        if (c < 0x80) t.keyword = KeywordOf(text_.substr(start, pos - start));
     } else if (c == u'&' && IsIdentifierStart(d)) {
-        ++pos_;
-        while (pos_ < n && IsIdentifierPart(text_[pos_])) ++pos_;
+        pos += 2;
+        while (pos < n && IsIdentifierPart(s[pos])) ++pos;
         t.kind = TokenKind::Identifier;
-        t.text = {start + 1, pos_};
+        t.text = {start + 1, pos};
     } else if (IsDigit(c) || (c == u'$' && IsHexDigit(d)) || (c == u'%' && (d == u'0' || d == u'1')) ||
                (c == u'&' && IsDigit(d))) {
-        ++pos_;
-        while (pos_ < n && IsHexDigit(text_[pos_])) ++pos_;
-        if (pos_ + 1 < n && text_[pos_] == u'.' && IsDigit(text_[pos_ + 1])) {
-            ++pos_;
-            while (pos_ < n && IsDigit(text_[pos_])) ++pos_;
+        ++pos;
+        while (pos < n && IsHexDigit(s[pos])) ++pos;
+        if (pos + 1 < n && s[pos] == u'.' && IsDigit(s[pos + 1])) {
+            ++pos;
+            while (pos < n && IsDigit(s[pos])) ++pos;
         }
-        if (pos_ + 1 < n && (text_[pos_] == u'e' || text_[pos_] == u'E') &&
-            (IsDigit(text_[pos_ + 1]) || text_[pos_ + 1] == u'-' || text_[pos_ + 1] == u'+')) {
-            pos_ += 2;
-            while (pos_ < n && IsDigit(text_[pos_])) ++pos_;
+        if (pos + 1 < n && (s[pos] == u'e' || s[pos] == u'E') &&
+            (IsDigit(s[pos + 1]) || s[pos + 1] == u'-' || s[pos + 1] == u'+')) {
+            pos += 2;
+            while (pos < n && IsDigit(s[pos])) ++pos;
         }
         t.kind = TokenKind::Number;
-        t.text = {start, pos_};
+        t.text = {start, pos};
     } else if (c == u'\'' || (c == u'#' && (IsDigit(d) || d == u'$'))) {
+        pos_ = pos;
         ReadString();
+        pos = pos_;
         t.kind = TokenKind::String;
-        t.text = {start, pos_};
+        t.text = {start, pos};
     } else {
         t.kind = TokenKind::Symbol;
         const bool two = (c == u':' && d == u'=') || (c == u'.' && d == u'.') ||
                          (c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=');
-        pos_ += two ? 2 : 1;
+        pos += two ? 2 : 1;
         t.symbol = two ? static_cast<char16_t>(c + kTwoUnits) : c;
-        t.text = {start, pos_};
+        t.text = {start, pos};
     }
+    pos_ = pos;
     previousLine_ = line_;
-    return t;
 }
 
 std::vector<Text> CommentLines(TextView text, Span span)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The Pascal reader of the header mode: a unit's text as a stream of tokens.
-// Comments and compiler directives are not tokens; a token carries the
-// comments that stand right before it on lines of their own (its lead) and
-// the first comment after the previous token on that token's line (the
+// Comments and compiler directives are not tokens; the lexer keeps the
+// comments that stand right before a token on lines of their own (its lead)
+// and the first comment after the previous token on that token's line (the
 // previous token's trail), which is all the declaration reader asks of them.
 // Every construct ends at the end of the text, so no input can hold the lexer
 // in place: an unterminated comment or string simply runs to the end (a string
@@ -88,11 +88,6 @@ struct Token {
     Span text;
     /// 1-based line of the token's first unit.
     std::size_t line = 0;
-    /// The run of comments on lines of their own right before this token
-    /// (no blank line between them, nor between the last and the token).
-    Span lead;
-    /// The first comment after the previous token on that token's last line.
-    Span previousTrail;
 };
 
 constexpr char16_t kTwoUnits = 0x100;
@@ -104,12 +99,23 @@ public:
     explicit PascalLexer(TextView text) : text_(text) {}
 
     /// The next token; TokenKind::End, again and again, once the text is used up.
-    Token Next();
+    Token Next()
+    {
+        Token t;
+        Next(t);
+        return t;
+    }
+    /// The same, into a token whose every field it sets.
+    void Next(Token& t);
+    /// The run of comments on lines of their own right before the token last
+    /// read (no blank line between them, nor between the last and the token).
+    Span Lead() const { return lead_; }
+    /// The first comment after the token before the one last read, on that token's last line.
+    Span PreviousTrail() const { return previousTrail_; }
 
     TextView Source() const { return text_; }
 
 private:
-    void SkipBlanks();
     /// Skips a comment or directive that starts at pos_; false when none starts there.
     bool SkipNote(Span& comment, std::size_t& firstLine, bool& directive);
     void ReadString();
@@ -118,12 +124,14 @@ private:
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
     std::size_t previousLine_ = 0; // last line of the previous token; 0 before the first
+    Span lead_;
+    Span previousTrail_;
 };
 
 /// Lower-case ASCII keyword lookup for an identifier's text.
 Keyword KeywordOf(TextView word);
 
-/// Case-insensitive comparison of an identifier with a lower-case ASCII word.
+/// Case-insensitive comparison of an identifier with a word of lower-case ASCII letters.
 bool SameWord(TextView identifier, std::u16string_view lowerWord);
 
 /// The texts of the comments in a span of comments and directives, delimiters
