@@ -88,6 +88,10 @@ done
     fi
   done
 
+  # A unit whose second line fails the run, for -o below and for the range error at the end.
+  long_comment="procedure P; $(printf '%0.s ' {1..300})// note"
+  printf 'procedure Q;\r\n%s\r\n' "$long_comment" >build/mingw/range.pas
+
   # Names in another script, with a blank: the arguments come from the wide command line and go to the
   # wide file functions, and a message names the file in UTF-8.
   greek_in="build/mingw/Πρόγραμμα 1.pas" greek_out="build/mingw/Έξοδος 1.h" greek_missing="build/mingw/Πρόγραμμα 2.pas"
@@ -95,9 +99,18 @@ done
   rm -f "$greek_missing"
   { wine "$cli_exe" "$greek_in" >build/mingw/greek.out && cmp -s examples/sample.h.expected build/mingw/greek.out; } ||
     fail "$greek_in: not translated to standard output as examples/sample.pas is"
-  printf 'old\n' >"$greek_out"
+  # -o makes a new file, replaces an old one, and leaves the old one as it was when a line fails.
+  rm -f "$greek_out"
   { wine "$cli_exe" "$greek_in" -o "$greek_out" && cmp -s examples/sample.h.expected "$greek_out"; } ||
-    fail "$greek_in -o $greek_out: the output file does not hold the translation"
+    fail "$greek_in -o $greek_out: the new output file does not hold the translation"
+  printf 'old\n' >"$greek_out"
+  { wine "$cli_exe" -o "$greek_out" - <"$greek_in" && cmp -s examples/sample.h.expected "$greek_out"; } ||
+    fail "standard input -o $greek_out: the replaced output file does not hold the translation"
+  printf 'old\n' >"$greek_out"
+  status=0
+  wine "$cli_exe" build/mingw/range.pas -o "$greek_out" 2>/dev/null || status=$?
+  { [ $status -eq 1 ] && [ "$(cat "$greek_out")" = old ] && [ "$(ls build/mingw | grep -c '^Έξοδος')" -eq 1 ]; } ||
+    fail "a failed run -o $greek_out: exit status $status, or the old file changed, or a temporary file is left"
   status=0
   wine "$cli_exe" "$greek_missing" >/dev/null 2>build/mingw/greek.err || status=$?
   message=$(tr -d '\r' <build/mingw/greek.err)
@@ -106,8 +119,6 @@ done
   echo "non-ASCII names: read, written and named in messages ($message)"
 
   # A range error: its line on standard error, exit status 1, and the lines before it on standard output.
-  long_comment="procedure P; $(printf '%0.s ' {1..300})// note"
-  printf 'procedure Q;\r\n%s\r\n' "$long_comment" >build/mingw/range.pas
   status=0
   wine "$cli_exe" build/mingw/range.pas >build/mingw/range.out 2>build/mingw/range.err || status=$?
   [ $status -eq 1 ] || fail "range error: exit status $status, expected 1"
