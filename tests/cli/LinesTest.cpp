@@ -237,6 +237,22 @@ TEST(OutputLines, CopiesRunsOfInputLinesAsTheirBytes)
     }
 }
 
+TEST(OutputLines, LinesOfAnotherSourceGoOutAsTheirText)
+{
+    // Made over one input, the list still copies another source's lines,
+    // and its own input's lines outside the run it passed over last.
+    const std::string bytes = "a\n\u00E9 b\nc\n";
+    const InputLines in(bytes, Encoding::Utf8);
+    const StringList other{u"x", u"\u00E9 y"};
+    Collected sink;
+    OutputLines out = Collecting(sink, "\n", &in);
+    out.AddUnchanged(other, 0, 2);
+    out.AddUnchanged(in, 1, 3);
+    out.Flush();
+    EXPECT_EQ(sink.All(), "x\n\xC3\xA9 y\n\xC3\xA9 b\nc\n");
+    EXPECT_EQ(out.Count(), 4);
+}
+
 // What a batch leaves: the error that ended it, if any ("" for none).
 std::string Batch(const LineSource& in, LineSink& out)
 {
