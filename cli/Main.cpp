@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/HeaderMode.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
 #include "cli/Platform.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     R"(Usage: quillmark-cli [--encoding ENCODING] [-o OUT] [FILE]
+       quillmark-cli --header [--target windows|unix] [--encoding ENCODING]
+                     [-o OUT] [FILE]
 Translates the Pascal procedure and function headers in FILE into C prototypes
 and copies every other line; writes the lines in UTF-8 to standard output, or
 to OUT. Without FILE, or when FILE is "-", reads standard input.
@@ -29,6 +32,13 @@ to OUT. Without FILE, or when FILE is "-", reads standard input.
                        mark decides, and text without one is UTF-8
   -o OUT               write to OUT, which is replaced only when the whole
                        run succeeds
+  --header             write a C header instead: one prototype for each
+                       routine declaration of the unit's interface (or, with
+                       no interface section, outside every routine body);
+                       what C cannot declare is left out with a warning
+  --target TARGET      the header's type sizes: windows (the default, LLP64
+                       with the Windows SDK's spellings) or unix (LP64 with
+                       <stdint.h> widths)
   --help               show this help and exit
   --version            show the version and exit
 
@@ -45,6 +55,8 @@ struct Options {
     std::optional<std::string> output;
     bool help = false;
     bool version = false;
+    bool header = false;
+    std::optional<header::Target> target;
 };
 
 void Say(std::FILE* stream, std::string_view text)
@@ -94,6 +106,16 @@ std::optional<Options> ParseArguments(int argc, char** argv)
             optionsEnd = true;
         } else if (arg == "--help") {
             o.help = true;
+        } else if (arg == "--header") {
+            o.header = true;
+        } else if (arg == "--target" || arg.starts_with("--target=")) {
+            const std::optional<std::string> name = value("--target");
+            if (!name) return std::nullopt;
+            if (*name != "windows" && *name != "unix") {
+                UsageError("unknown target '" + *name + "' (windows or unix)");
+                return std::nullopt;
+            }
+            o.target = *name == "unix" ? header::Target::Unix : header::Target::Windows;
         } else if (arg == "--version") {
             o.version = true;
         } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
@@ -210,6 +232,10 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? kSuccess : kTrouble;
     }
     try {
+        if (options->target && !options->header) return UsageError("option '--target' needs '--header'");
+        if (options->header)
+            return RunHeaderMode({options->input, options->encoding, options->output,
+                                  options->target.value_or(quillmark::header::Target::Windows)});
         return Run(*options);
     } catch (const std::exception& e) {
         Report({}, e.what());

@@ -45,6 +45,18 @@ Text Harmless(TextView s)
     return out;
 }
 
+/// Letters, digits and "_", not beginning with a digit; units above ASCII count as letters, as in C's extended
+/// identifiers.
+bool IsIdentifier(TextView name)
+{
+    if (name.empty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
+    for (char16_t c : name)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+              c >= 0xA0))
+            return false;
+    return true;
+}
+
 Text LowerAscii(TextView s)
 {
     Text lower(s);
@@ -155,6 +167,7 @@ void Writer::Add(const Routine& r)
     const TextView name = r.method || r.kind == Routine::Operator ? TextView(dotted) : Source(r.name);
     Text reason = LeftOutReason(r, name);
     const TextView cName = r.exportName ? TextView(*r.exportName) : name;
+    if (reason.empty() && !IsIdentifier(cName)) reason = u"exported name '" + Text(cName) + u"' is no C name";
     if (reason.empty() && IsReservedInC(cName)) reason = Text(cName) + u" is a C keyword";
     if (reason.empty() && written_.count(cName)) reason = u"second declaration of C name " + Text(cName);
 

@@ -1,0 +1,111 @@
+// quillmark-cli --header: the whole input decoded as the default mode reads
+// it, one header written from it, and one warning line on standard error for
+// each declaration the core could not write as C. Warnings do not fail a run.
+
+#include "cli/HeaderMode.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/Platform.h"
+#include "core/header/HeaderMode.h"
+
+namespace quillmark::cli {
+namespace {
+
+void Report(std::string_view where, std::string_view what)
+{
+    std::string line = "quillmark-cli: ";
+    if (!where.empty()) line.append(where).append(": ");
+    line.append(what).append(".\n");
+    WriteError(line);
+}
+
+/// The name of a path without its folders and its extension, for the include guard.
+Text GuardName(std::string_view path)
+{
+    if (path == "-") return {};
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+    Text name;
+    AppendDecoded(path, Encoding::Windows1252, name); // only ASCII letters and digits are kept
+    return name;
+}
+
+/// Whether the text's first line break is CRLF.
+bool FirstBreakIsCrLf(TextView text)
+{
+    const std::size_t at = FindEitherUnit(text, u'\r', u'\n');
+    return at != TextView::npos && text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+}
+
+} // namespace
+
+int RunHeaderMode(const HeaderRun& run)
+{
+    const std::string& name = run.input;
+    std::string reason;
+    InputBytes input;
+    if (!input.Open(name, reason)) {
+        Report(name, reason);
+        return 2;
+    }
+    // The bytes are read as the default mode reads them: the encoding named,
+    // or the one a byte-order mark announces, or UTF-8; invalid ones refused.
+    std::string_view bytes = input.View();
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
+    const Encoding encoding = run.encoding ? *run.encoding : mark ? mark->encoding : Encoding::Utf8;
+    const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
+    bytes.remove_prefix(markLength);
+    Text text;
+    if (const std::optional<std::size_t> bad = AppendDecoded(bytes, encoding, text)) {
+        Report(name, "invalid " + std::string(EncodingTitle(encoding)) + " at byte offset " +
+                         std::to_string(markLength + *bad));
+        return 2;
+    }
+
+    OutputFile file;
+    if (!run.output || *run.output == "-") {
+        file.OpenStandardOutput();
+    } else if (!file.Open(*run.output, reason)) {
+        Report(*run.output, reason);
+        return 2;
+    }
+
+    header::HeaderOptions options;
+    options.target = run.target;
+    options.fallbackName = GuardName(name);
+    const header::Header header = header::TranslateUnitToHeader(text, options);
+
+    std::string warnings;
+    for (const header::HeaderWarning& w : header.warnings) {
+        warnings.append("quillmark-cli: ").append(name).append(":").append(std::to_string(w.line));
+        warnings.append(": warning: ");
+        AppendUtf8(w.reason, warnings);
+        warnings.append(w.leftOut ? "; left out.\n" : ".\n");
+    }
+    if (!warnings.empty()) WriteError(warnings);
+
+    std::string out;
+    out.reserve(header.text.size() + header.text.size() / 8);
+    if (FirstBreakIsCrLf(text)) {
+        std::size_t start = 0;
+        for (std::size_t at; (at = header.text.find(u'\n', start)) != Text::npos; start = at + 1) {
+            AppendUtf8(TextView(header.text).substr(start, at - start), out);
+            out.append("\r\n");
+        }
+        AppendUtf8(TextView(header.text).substr(start), out);
+    } else {
+        AppendUtf8(header.text, out);
+    }
+    if (!file.Write(out, reason) || !file.Commit(reason)) {
+        Report(file.Name(), reason);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace quillmark::cli
