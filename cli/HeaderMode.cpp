@@ -75,18 +75,22 @@ int RunHeaderMode(const HeaderRun& run)
         return 2;
     }
 
+    // Warnings go to standard error as they come, in blocks.
+    std::string warnings;
     header::HeaderOptions options;
     options.target = run.target;
     options.fallbackName = GuardName(name);
-    const header::Header header = header::TranslateUnitToHeader(text, options);
-
-    std::string warnings;
-    for (const header::HeaderWarning& w : header.warnings) {
+    options.warn = [&](const header::HeaderWarning& w) {
         warnings.append("quillmark-cli: ").append(name).append(":").append(std::to_string(w.line));
         warnings.append(": warning: ");
         AppendUtf8(w.reason, warnings);
         warnings.append(w.leftOut ? "; left out.\n" : ".\n");
-    }
+        if (warnings.size() >= 32768) {
+            WriteError(warnings);
+            warnings.clear();
+        }
+    };
+    const header::Header header = header::TranslateUnitToHeader(text, options);
     if (!warnings.empty()) WriteError(warnings);
 
     std::string out;

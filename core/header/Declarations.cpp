@@ -198,16 +198,16 @@ Text LowerAscii(TextView s)
 
 class UnitReader {
 public:
-    explicit UnitReader(TextView text) : text_(text), lexer_(text) { Advance(); }
+    UnitReader(TextView text, const RoutineSink& sink) : text_(text), lexer_(text), sink_(sink) { Advance(); }
 
-    UnitDeclarations Read();
+    Text Read();
 
 private:
     enum class Mode { Fragment, Interface, Implementation };
 
     /// A routine header waiting for its body.
     struct Waiting {
-        std::size_t routine; // index in routines, or kNone when it is not kept
+        std::size_t routine; // index over the unit's routines, or kNone when it is not kept
         std::vector<std::size_t> children;
     };
 
@@ -236,6 +236,8 @@ private:
     void ReadExternal(Routine& r);
     void Recover();
     void BodyBegins();
+    void Flush(bool all);
+    void NoBodyFollows();
     void SkipCode(int depth);
 
     TextView text_;
@@ -245,8 +247,15 @@ private:
     Mode mode_ = Mode::Fragment;
     bool sawInterface_ = false;
     int typeDepth_ = 0;
+    const RoutineSink& sink_;
     std::vector<Waiting> waiting_;
-    UnitDeclarations result_;
+    Text unitName_;
+    // Routines read and not yet handed on, the first of them the unit's
+    // routine number firstPending_; their parameters likewise.
+    std::deque<Routine> pending_;
+    std::size_t firstPending_ = 0;
+    std::deque<Parameter> parameters_;
+    std::size_t firstParameter_ = 0;
     // Exported names the implementation section gives to routines by name.
     std::unordered_map<Text, Text> implementationNames_;
 };
@@ -293,7 +302,37 @@ bool UnitReader::OpensClassBody() const
     return true;
 }
 
-UnitDeclarations UnitReader::Read()
+/// Hands on the routines that nothing can change any more: all of them at the
+/// end; before it, in a text without an interface, those older than every
+/// routine still waiting for a body, whose children they might turn out to be.
+void UnitReader::Flush(bool all)
+{
+    if (!all && sawInterface_) return;
+    std::size_t settled = firstPending_ + pending_.size();
+    if (!all && !waiting_.empty()) settled = std::min(settled, waiting_.front().routine);
+    const ParameterList parameters(parameters_, firstParameter_);
+    while (firstPending_ < settled) {
+        const Routine& r = pending_.front();
+        sink_(r, parameters);
+        const std::size_t used = r.firstParameter + r.parameterCount;
+        while (firstParameter_ < used && !parameters_.empty()) {
+            parameters_.pop_front();
+            ++firstParameter_;
+        }
+        pending_.pop_front();
+        ++firstPending_;
+    }
+}
+
+/// A statement where only declarations can stand: the routines waiting for a
+/// body have none, and none of them is nested.
+void UnitReader::NoBodyFollows()
+{
+    waiting_.clear();
+    Flush(false);
+}
+
+Text UnitReader::Read()
 {
     bool unitEnded = false;
     while (token_.kind != TokenKind::End && !unitEnded) {
@@ -320,10 +359,10 @@ UnitDeclarations UnitReader::Read()
             if (previous_.kind == TokenKind::End) {
                 Advance();
                 while (token_.kind == TokenKind::Identifier) {
-                    result_.unitName += TextOf(token_);
+                    unitName_ += TextOf(token_);
                     Advance();
                     if (!At(u'.')) break;
-                    result_.unitName += u'.';
+                    unitName_ += u'.';
                     Advance();
                 }
                 continue;
@@ -381,8 +420,10 @@ UnitDeclarations UnitReader::Read()
         case Keyword::End:
             Advance();
             unitEnded = At(u'.'); // "end." ends the unit
+            if (!unitEnded) NoBodyFollows();
             continue;
         default:
+            if (At(u':' + kTwoUnits)) NoBodyFollows();
             break;
         }
         Advance();
@@ -391,14 +432,15 @@ UnitDeclarations UnitReader::Read()
     // Interface routines take the exported names their implementation gives.
     if (!implementationNames_.empty()) {
         std::unordered_map<Text, int> count;
-        for (const Routine& r : result_.routines) ++count[LowerAscii(NameText(text_, r))];
-        for (Routine& r : result_.routines) {
+        for (const Routine& r : pending_) ++count[LowerAscii(NameText(text_, r))];
+        for (Routine& r : pending_) {
             const Text key = LowerAscii(NameText(text_, r));
             const auto found = implementationNames_.find(key);
             if (found != implementationNames_.end() && !r.exportName && count[key] == 1) r.exportName = found->second;
         }
     }
-    return std::move(result_);
+    Flush(true);
+    return std::move(unitName_);
 }
 
 void UnitReader::BodyBegins()
@@ -407,8 +449,9 @@ void UnitReader::BodyBegins()
     Waiting w = std::move(waiting_.back());
     waiting_.pop_back();
     if (w.routine == kNone) return;
-    for (std::size_t child : w.children) result_.routines[child].nested = true;
+    for (std::size_t child : w.children) pending_[child - firstPending_].nested = true;
     if (!waiting_.empty()) waiting_.back().children.push_back(w.routine);
+    Flush(false);
 }
 
 void UnitReader::SkipCode(int depth)
@@ -506,11 +549,11 @@ bool UnitReader::ReadType(Span& name, int& carets, Routine& r)
 bool UnitReader::ReadParameters(Routine& r)
 {
     Advance(); // "("
-    std::deque<Parameter>& parameters = result_.parameters;
-    r.firstParameter = parameters.size();
+    std::deque<Parameter>& parameters = parameters_;
+    r.firstParameter = firstParameter_ + parameters.size();
     // Parameters of a declaration that cannot be read stay behind, unused.
     auto done = [&](bool whole) {
-        r.parameterCount = parameters.size() - r.firstParameter;
+        r.parameterCount = firstParameter_ + parameters.size() - r.firstParameter;
         return whole;
     };
     if (At(u')')) {
@@ -541,7 +584,7 @@ bool UnitReader::ReadParameters(Routine& r)
             Advance();
         }
         // The group's names, each a parameter that takes the group's type at its end.
-        const std::size_t first = parameters.size();
+        const std::size_t first = parameters.size(); // in parameters, not over the unit
         for (;;) {
             if (token_.kind != TokenKind::Identifier || IsReserved(token_.keyword)) return done(false);
             parameters.emplace_back().name = token_.text;
@@ -739,8 +782,9 @@ void UnitReader::ReadRoutine()
         if (r.exportName && !r.method) implementationNames_[LowerAscii(NameText(text_, r))] = *r.exportName;
         return;
     }
-    result_.routines.push_back(std::move(r));
-    if (!bodiless) waiting_.push_back({result_.routines.size() - 1, {}});
+    pending_.push_back(std::move(r));
+    if (!bodiless) waiting_.push_back({firstPending_ + pending_.size() - 1, {}});
+    Flush(false);
 }
 
 } // namespace
@@ -753,9 +797,9 @@ Text NameText(TextView source, const Routine& r)
     return name;
 }
 
-UnitDeclarations ReadDeclarations(TextView text)
+Text ReadDeclarations(TextView text, const RoutineSink& sink)
 {
-    return UnitReader(text).Read();
+    return UnitReader(text, sink).Read();
 }
 
 } // namespace quillmark::header

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "core/header/PascalTokens.h"
@@ -39,7 +40,7 @@ struct Routine {
     bool classMethod = false; // class procedure or class function
     bool generic = false;
     bool nested = false;
-    std::size_t firstParameter = 0; // in UnitDeclarations::parameters
+    std::size_t firstParameter = 0; // counted over the whole unit
     std::size_t parameterCount = 0;
     bool hasResult = false;
     Span resultType;
@@ -57,18 +58,32 @@ struct Routine {
     Span trail; // the comment after it on its last line
 };
 
-struct UnitDeclarations {
-    Text unitName; // empty when the text does not name its unit
-    std::deque<Routine> routines;
-    std::deque<Parameter> parameters;
+/// The parameters of the routines not yet handed on; a routine's are those
+/// from its firstParameter on, parameterCount of them.
+class ParameterList {
+public:
+    ParameterList(const std::deque<Parameter>& list, const std::size_t& first) : list_(list), first_(first) {}
+    const Parameter& Of(const Routine& r, std::size_t i) const { return list_[r.firstParameter - first_ + i]; }
+
+private:
+    const std::deque<Parameter>& list_;
+    const std::size_t& first_;
 };
+
+/// Takes each routine declaration in source order, once nothing that
+/// follows can change it.
+using RoutineSink = std::function<void(const Routine&, const ParameterList&)>;
 
 /// A routine's name as written, without the blanks a dotted name may have.
 Text NameText(TextView source, const Routine& r);
 
-/// Reads the routine declarations of a unit, a program or a fragment. Never
-/// fails: what cannot be read is a routine with a problem, and whatever the
-/// text, the reader takes time and memory linear in its length.
-UnitDeclarations ReadDeclarations(TextView text);
+/// Reads the routine declarations of a unit, a program or a fragment and hands
+/// them to sink; gives the unit's name, empty when the text does not name it.
+/// Never fails: what cannot be read is a routine with a problem, and whatever
+/// the text, the reader takes time linear in its length. A declaration is
+/// kept only until it is settled, so a fragment of any length takes little
+/// memory; a unit's interface declarations wait for its implementation, whose
+/// external names they may take.
+Text ReadDeclarations(TextView text, const RoutineSink& sink);
 
 } // namespace quillmark::header

@@ -88,12 +88,9 @@ Text Stars(int n)
 
 class Writer {
 public:
-    Writer(const HeaderOptions& options, const UnitDeclarations& unit, TextView source)
-        : options_(options), unit_(unit), source_(source)
-    {
-    }
+    Writer(const HeaderOptions& options, TextView source) : options_(options), source_(source) {}
 
-    void Add(const Routine& r);
+    void Add(const Routine& r, const ParameterList& list);
     Header Finish(const Text& unitName);
 
 private:
@@ -102,25 +99,30 @@ private:
     /// The C type of a Pascal type name; false for a managed type.
     bool Resolve(Span name, int carets, CType& type, Text& reason);
     TextView Source(Span s) const { return source_.substr(s.begin, s.end - s.begin); }
-    const Parameter& ParameterOf(const Routine& r, std::size_t i) const
-    {
-        return unit_.parameters[r.firstParameter + i];
-    }
+    const Parameter& ParameterOf(const Routine& r, std::size_t i) const { return parameters_->Of(r, i); }
     void Warn(std::size_t line, Text reason, bool leftOut)
     {
-        header_.warnings.push_back({line, std::move(reason), leftOut});
+        HeaderWarning w{line, std::move(reason), leftOut};
+        if (options_.warn)
+            options_.warn(w);
+        else
+            header_.warnings.push_back(std::move(w));
     }
 
     const HeaderOptions& options_;
-    const UnitDeclarations& unit_;
+    const ParameterList* parameters_ = nullptr; // those of the routine being added
     TextView source_;
     CharModel chars_ = CharModel::Wide;
     Header header_;
     Text body_;
     unsigned includes_ = 0;
     bool conventions_ = false;
-    // Views into the source or into the declarations, which outlive the writer.
-    std::unordered_set<TextView> written_;
+    // The C names written, looked up by view.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(TextView v) const { return std::hash<TextView>{}(v); }
+    };
+    std::unordered_set<Text, TextHash, std::equal_to<>> written_;
 };
 
 Text Writer::LeftOutReason(const Routine& r, TextView view) const
@@ -159,8 +161,9 @@ bool Writer::Resolve(Span name, int carets, CType& type, Text& reason)
     return true;
 }
 
-void Writer::Add(const Routine& r)
+void Writer::Add(const Routine& r, const ParameterList& list)
 {
+    parameters_ = &list;
     ++header_.declarations;
     // A dotted name may hold blanks; a plain one is its source.
     const Text dotted = r.method || r.kind == Routine::Operator ? NameText(source_, r) : Text();
@@ -169,7 +172,8 @@ void Writer::Add(const Routine& r)
     const TextView cName = r.exportName ? TextView(*r.exportName) : name;
     if (reason.empty() && !IsIdentifier(cName)) reason = u"exported name '" + Text(cName) + u"' is no C name";
     if (reason.empty() && IsReservedInC(cName)) reason = Text(cName) + u" is a C keyword";
-    if (reason.empty() && written_.count(cName)) reason = u"second declaration of C name " + Text(cName);
+    if (reason.empty() && written_.find(cName) != written_.end())
+        reason = u"second declaration of C name " + Text(cName);
 
     // An ANSI or wide export of a routine decides which character its Char means.
     chars_ = options_.target == Target::Windows ? CharModel::Wide : CharModel::Ansi;
@@ -271,7 +275,7 @@ void Writer::Add(const Routine& r)
     }
     body_ += u'\n';
     includes_ |= includes;
-    written_.insert(cName);
+    written_.emplace(cName);
     ++header_.prototypes;
 
     const bool windows = options_.target == Target::Windows;
@@ -327,10 +331,10 @@ Header Writer::Finish(const Text& unitName)
 
 Header TranslateUnitToHeader(TextView unit, const HeaderOptions& options)
 {
-    const UnitDeclarations declarations = ReadDeclarations(unit);
-    Writer writer(options, declarations, unit);
-    for (const Routine& r : declarations.routines) writer.Add(r);
-    return writer.Finish(declarations.unitName);
+    Writer writer(options, unit);
+    const Text unitName =
+        ReadDeclarations(unit, [&writer](const Routine& r, const ParameterList& p) { writer.Add(r, p); });
+    return writer.Finish(unitName);
 }
 
 } // namespace quillmark::header

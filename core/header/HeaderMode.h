@@ -7,6 +7,7 @@
 // with a warning.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "core/header/CTypes.h"
@@ -14,17 +15,20 @@
 
 namespace quillmark::header {
 
+struct HeaderWarning {
+    std::size_t line = 0; // 1-based line of the declaration
+    Text reason;
+    bool leftOut = false; // the declaration has no prototype in the header
+};
+
 struct HeaderOptions {
     Target target = Target::Windows;
     /// Names the include guard when the text does not name its unit (a file's
     /// name without its extension, say); "HEADER" when this is empty too.
     Text fallbackName;
-};
-
-struct HeaderWarning {
-    std::size_t line = 0; // 1-based line of the declaration
-    Text reason;
-    bool leftOut = false; // the declaration has no prototype in the header
+    /// When set, takes each warning as it is found, in source order, in place
+    /// of Header::warnings: a front end can pass them on without keeping them.
+    std::function<void(const HeaderWarning&)> warn;
 };
 
 struct Header {
