@@ -124,14 +124,27 @@ constexpr bool SlotsAreDistinct()
 }
 static_assert(SlotsAreDistinct(), "two keywords share a slot: change KeywordSlot");
 
+/// KeywordOf for the lexer's loop, where it is inlined: most identifiers meet
+/// an empty slot or a keyword of another length and are not compared at all.
+inline Keyword FindKeyword(const char16_t* word, std::size_t length)
+{
+    if (length < 2 || length > kLongestKeyword) return Keyword::None;
+    const std::uint8_t k = kKeywordSlots[KeywordSlot(Lower(word[0]), Lower(word[1]), Lower(word[length - 1]), length)];
+    if (k == 0) return Keyword::None;
+    const std::u16string_view keyword = kKeywords[k - 1].word;
+    if (keyword.size() != length) return Keyword::None;
+    // Setting bit 5 lower-cases a letter and leaves every other unit an
+    // identifier has unequal to a lower-case letter.
+    for (std::size_t i = 0; i < length; ++i)
+        if ((word[i] | 0x20) != keyword[i]) return Keyword::None;
+    return kKeywords[k - 1].keyword;
+}
+
 } // namespace
 
 Keyword KeywordOf(TextView word)
 {
-    if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
-    const std::uint8_t k = kKeywordSlots[KeywordSlot(Lower(word[0]), Lower(word[1]), Lower(word.back()), word.size())];
-    if (k == 0 || !SameWord(word, kKeywords[k - 1].word)) return Keyword::None;
-    return kKeywords[k - 1].keyword;
+    return FindKeyword(word.data(), word.size());
 }
 
 bool SameWord(TextView identifier, std::u16string_view lowerWord)
@@ -283,7 +296,7 @@ void PascalLexer::Next(Token& t)
         while (pos < n && IsIdentifierPart(s[pos])) ++pos;
         t.kind = TokenKind::Identifier;
         t.text = {start, pos};
-        if (c < 0x80) t.keyword = KeywordOf(text_.substr(start, pos - start));
+        if (c < 0x80) t.keyword = FindKeyword(s + start, pos - start);
     } else if (c == u'&' && IsIdentifierStart(d)) {
         pos += 2;
         while (pos < n && IsIdentifierPart(s[pos])) ++pos;
