@@ -13,8 +13,8 @@
 #include "cli/OutputLines.h"
 #include "cli/Platform.h"
 #include "core/codec/Codec.h"
-#include "core/translate/Translate.h"
 #include "core/text/Errors.h"
+#include "core/translate/Translate.h"
 
 namespace quillmark::cli {
 namespace {
@@ -29,7 +29,8 @@ to OUT. Without FILE, or when FILE is "-", reads standard input.
 
   --encoding ENCODING  read the input as utf-8, utf-16le, utf-16be or
                        windows-1252; without it a UTF-8 or UTF-16 byte-order
-                       mark decides, and text without one is UTF-8
+                       mark decides, and text without one is UTF-8 when it
+                       is valid UTF-8 and Windows-1252 otherwise (with a note)
   -o OUT               write to OUT, which is replaced only when the whole
                        run succeeds
   --header             write a C header instead: one prototype for each
@@ -155,18 +156,18 @@ int Run(const Options& o)
         return kTrouble;
     }
     std::string_view bytes = input.View();
-    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
-    const Encoding encoding = o.encoding ? *o.encoding : mark ? mark->encoding : Encoding::Utf8;
-    const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
-    bytes.remove_prefix(markLength);
+    const Reading reading = ChooseEncoding(bytes, o.encoding);
     // Invalid input is refused before a single line is written.
-    std::size_t lineBreaks = 0;
-    if (const std::optional<std::size_t> bad = FindInvalid(bytes, encoding, lineBreaks)) {
-        Report(name, "invalid " + std::string(EncodingTitle(encoding)) + " at byte offset " +
-                         std::to_string(markLength + *bad));
+    if (reading.errorOffset) {
+        Report(name, "invalid " + std::string(EncodingTitle(reading.encoding)) + " at byte offset " +
+                         std::to_string(*reading.errorOffset));
         return kTrouble;
     }
-    const InputLines lines(bytes, encoding, lineBreaks);
+    if (reading.notUtf8At)
+        Report(name, "not UTF-8 (first invalid byte at offset " + std::to_string(*reading.notUtf8At) +
+                         "); read as Windows-1252");
+    bytes.remove_prefix(reading.markLength);
+    const InputLines lines(bytes, reading.encoding, reading.lineBreaks);
 
     OutputFile file;
     const bool toStandardOutput = !o.output || *o.output == "-";
@@ -181,8 +182,7 @@ int Run(const Options& o)
             std::string why;
             if (!file.Write(block, why)) throw WriteFailed{why};
         },
-        lines.FirstBreakIsCrLf() ? "\r\n" : "\n");
-    output.CopyBytesFrom(lines);
+        lines.FirstBreakIsCrLf() ? "\r\n" : "\n", &lines);
 
     // The core's two errors end the batch. Like the window, keep the lines
     // before the failing one, on standard output; a named file is replaced
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? kSuccess : kTrouble;
     }
     if (options->version) {
-        Say(stdout, "quillmark-cli " QUILLMARK_VERSION "\n");
+        Say(stdout, "quillmark-cli " QUILLMARK_VERSION "\nLicense: MIT\n");
         return std::fflush(stdout) == 0 ? kSuccess : kTrouble;
     }
     try {

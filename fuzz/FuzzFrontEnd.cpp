@@ -1,7 +1,8 @@
 // quillmark-cli's own way from bytes to bytes, checked against the plain one.
-// The front end validates with FindInvalid, decodes each line as the batch
-// reads it (InputLines) and encodes each output line as it is added
-// (OutputLines); the plain way decodes the whole text with Decode, splits it
+// The front end chooses and validates the encoding with ChooseEncoding, decodes
+// each line as the batch reads it (InputLines) and encodes each output line as
+// it is added (OutputLines); the plain way decodes the whole text with Decode
+// (DecodeWithFallback when no encoding is named), splits it
 // at CRLF, LF and CR, runs the batch over a plain list and encodes every line
 // with EncodeUtf8. Both must refuse the same bytes at the same offset, and
 // otherwise give the same lines, the same bytes and the same error. The first
@@ -25,7 +26,7 @@ namespace {
 
 enum class Outcome { Done, RangeFailed, OverflowFailed };
 
-Outcome Translate(const LineList& input, LineList& output)
+Outcome Translate(const LineSource& input, LineSink& output)
 {
     try {
         TranslateLines(input, output);
@@ -70,23 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] % 5 != 0) requested = kEncodings[data[0] % 5 - 1];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    // The front end's reading, step by step as it does it.
-    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
-    const Encoding encoding = requested ? *requested : mark ? mark->encoding : Encoding::Utf8;
-    const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
-    const std::string_view body = bytes.substr(markLength);
-    const std::optional<std::size_t> bad = FindInvalid(body, encoding);
-
-    const Decoded plain = Decode(bytes, requested);
-    FUZZ_CHECK(plain.encoding == encoding);
-    FUZZ_CHECK(bad.has_value() == !plain.Ok());
-    if (bad) {
-        FUZZ_CHECK(markLength + *bad == plain.errorOffset);
-        return 0;
-    }
+    // The front end's reading, as it does it, against the whole-text decoders.
+    const Reading reading = ChooseEncoding(bytes, requested);
+    const Decoded plain = requested ? Decode(bytes, requested) : DecodeWithFallback(bytes);
+    FUZZ_CHECK(plain.encoding == reading.encoding);
+    FUZZ_CHECK(plain.errorOffset == reading.errorOffset);
+    FUZZ_CHECK(plain.notUtf8At == reading.notUtf8At);
+    if (!reading.Ok()) return 0;
+    const std::string_view body = bytes.substr(reading.markLength);
 
     const std::vector<Text> expected = PlainLines(plain.text);
-    const cli::InputLines lines(body, encoding);
+    const cli::InputLines lines(body, reading.encoding, reading.lineBreaks);
     FUZZ_CHECK(lines.Size() == expected.size());
     FUZZ_CHECK(lines.FirstBreakIsCrLf() == FirstBreakIsCrLf(plain.text));
     const auto n = static_cast<std::int32_t>(expected.size());

@@ -1,12 +1,28 @@
+// The strict converters between bytes and text: UTF-8, UTF-16 (either byte
+// order) and Windows-1252 in, UTF-8 out.
+//
+// Read it in this order:
+//   DecodeUtf8 / DecodeUtf16 / DecodeWindows1252   each decoder, written once over an Out that
+//                                                  either only counts (Counter, BreakCounter:
+//                                                  validating) or writes (Writer: decoding), so
+//                                                  both share one definition of valid input;
+//   FindInvalid, Decode, ChooseEncoding             the public entry points over them;
+//   WriteUtf8 / AppendUtf8                          the way out.
+// The fast paths are runs of ASCII, the bulk of source text: the decoders
+// take 64, 16 or 8 ASCII bytes at once and NarrowAscii 16 units at once, by
+// the simd:: kernels (core/simd/), in place of their byte-by-byte loop below.
+// Tested by: tests/codec (tables, every encoding against utfcpp on random
+// bytes), tests/simd/KernelsTest.cpp (the kernels against their scalar
+// twins) and fuzz/FuzzDecode.cpp.
+
 #include "core/codec/Codec.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+
+#include "core/simd/Kernels.h"
 
 namespace quillmark {
 
@@ -37,124 +53,24 @@ inline std::uint64_t Load64(const void* p)
 }
 
 // ASCII, the bulk of source text, is what has to go at memory speed: it is
-// taken sixteen bytes or code units at a time, in one register where SSE2 is
-// there (on every x86-64) and as words elsewhere, and eight or four at a time
-// for what is left.
-#ifdef __SSE2__
-inline __m128i Load128(const void* p)
-{
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
-}
-
-inline void Store128(void* p, __m128i v)
-{
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-}
-#endif
-
-inline bool SixteenAscii(const Byte* p)
-{
-#ifdef __SSE2__
-    return _mm_movemask_epi8(Load128(p)) == 0;
-#else
-    return ((Load64(p) | Load64(p + 8)) & 0x8080808080808080u) == 0;
-#endif
-}
-
-inline bool SixtyFourAscii(const Byte* p)
-{
-#ifdef __SSE2__
-    const __m128i any =
-        _mm_or_si128(_mm_or_si128(Load128(p), Load128(p + 16)), _mm_or_si128(Load128(p + 32), Load128(p + 48)));
-    return _mm_movemask_epi8(any) == 0;
-#else
-    return ((Load64(p) | Load64(p + 8) | Load64(p + 16) | Load64(p + 24) | Load64(p + 32) | Load64(p + 40) |
-             Load64(p + 48) | Load64(p + 56)) &
-            0x8080808080808080u) == 0;
-#endif
-}
-
-// How many of the sixteen bytes at p come before the first that is not ASCII.
-inline unsigned AsciiPrefix16(const Byte* p)
-{
-#ifdef __SSE2__
-    const auto high = static_cast<unsigned>(_mm_movemask_epi8(Load128(p)));
-    return high == 0 ? 16u : static_cast<unsigned>(std::countr_zero(high));
-#else
-    unsigned k = 0;
-    while (k < 16 && p[k] < 0x80) ++k;
-    return k;
-#endif
-}
+// taken sixteen bytes or code units at a time by the kernels, and eight or
+// four at a time as words for what is left.
+using simd::AllAscii16;
+using simd::AllAscii64;
+using simd::AsciiPrefix16;
+using simd::Matches16;
+using simd::Narrow16;
+using simd::Widen16;
+using simd::Widen4;
 
 inline bool EightAscii(const Byte* p)
 {
     return (Load64(p) & 0x8080808080808080u) == 0;
 }
 
-inline bool SixteenAscii(const char16_t* p)
-{
-#ifdef __SSE2__
-    const __m128i high = _mm_and_si128(_mm_or_si128(Load128(p), Load128(p + 8)), _mm_set1_epi16(-0x80));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
-#else
-    return ((Load64(p) | Load64(p + 4) | Load64(p + 8) | Load64(p + 12)) & 0xFF80FF80FF80FF80u) == 0;
-#endif
-}
-
-// How many of the sixteen code units at p come before the first that is not ASCII.
-inline unsigned AsciiPrefix16(const char16_t* p)
-{
-#ifdef __SSE2__
-    const __m128i high = _mm_set1_epi16(-0x80);
-    const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(Load128(p), high), _mm_setzero_si128());
-    const __m128i upper = _mm_cmpeq_epi16(_mm_and_si128(Load128(p + 8), high), _mm_setzero_si128());
-    const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, upper)));
-    return static_cast<unsigned>(std::countr_one(ascii));
-#else
-    unsigned k = 0;
-    while (k < 16 && p[k] < 0x80) ++k;
-    return k;
-#endif
-}
-
 inline bool FourAscii(const char16_t* p)
 {
     return (Load64(p) & 0xFF80FF80FF80FF80u) == 0;
-}
-
-// Sixteen ASCII bytes to code units, and back.
-inline void Widen16(const Byte* p, char16_t* o)
-{
-#ifdef __SSE2__
-    const __m128i v = Load128(p);
-    Store128(o, _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-    Store128(o + 8, _mm_unpackhi_epi8(v, _mm_setzero_si128()));
-#else
-    for (int k = 0; k < 16; ++k) o[k] = p[k];
-#endif
-}
-
-// Four ASCII bytes to code units.
-inline void Widen4(const Byte* p, char16_t* o)
-{
-    std::uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-#ifdef __SSE2__
-    _mm_storel_epi64(static_cast<__m128i*>(static_cast<void*>(o)),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(w)), _mm_setzero_si128()));
-#else
-    for (int k = 0; k < 4; ++k) o[k] = static_cast<char16_t>((w >> (8 * k)) & 0xFF);
-#endif
-}
-
-inline void Narrow16(const char16_t* p, char* o)
-{
-#ifdef __SSE2__
-    Store128(o, _mm_packus_epi16(Load128(p), Load128(p + 8)));
-#else
-    for (int k = 0; k < 16; ++k) o[k] = static_cast<char>(p[k]);
-#endif
 }
 
 // Narrows the ASCII units that text begins with to bytes at out; returns how
@@ -168,9 +84,9 @@ std::size_t NarrowAscii(const char16_t* text, std::size_t n, char* out)
     // the bytes after them are written over next.
     for (; n - i >= 16; i += 16) {
         Narrow16(text + i, out + i);
-        if (!SixteenAscii(text + i)) return i + AsciiPrefix16(text + i);
+        if (!AllAscii16(text + i)) return i + AsciiPrefix16(text + i);
     }
-    if (n >= 16 && SixteenAscii(text + n - 16)) {
+    if (n >= 16 && AllAscii16(text + n - 16)) {
         Narrow16(text + n - 16, out + n - 16);
         return n;
     }
@@ -203,19 +119,6 @@ constexpr unsigned CountBits(std::uint64_t x)
     return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
 }
 
-// The bytes of sixteen equal to b, one bit each.
-inline std::uint64_t Matches16(const Byte* p, Byte b)
-{
-#ifdef __SSE2__
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(Load128(p), _mm_set1_epi8(static_cast<char>(b)))));
-#else
-    std::uint64_t m = 0;
-    for (int k = 0; k < 16; ++k) m |= static_cast<std::uint64_t>(p[k] == b) << k;
-    return m;
-#endif
-}
-
 // Counts line breaks while validating: every LF and CR, less each CR that an
 // LF follows, so that CRLF counts once. CR and LF are always units of their
 // own, never inside a longer sequence.
@@ -235,22 +138,9 @@ struct BreakCounter {
     // n ASCII bytes, n at most 16; sixteen bytes can be read where n is above eight.
     void PutAscii(const Byte* p, int n)
     {
-        std::uint32_t lf = 0;
-        std::uint32_t cr = 0;
-#ifdef __SSE2__
-        const __m128i v =
-            n > 8 ? Load128(p) : _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(p)));
-        lf = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        cr = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        const std::uint32_t valid = (1u << n) - 1;
-        lf &= valid;
-        cr &= valid;
-#else
-        for (int k = 0; k < n; ++k) {
-            lf |= static_cast<std::uint32_t>(p[k] == '\n') << k;
-            cr |= static_cast<std::uint32_t>(p[k] == '\r') << k;
-        }
-#endif
+        const simd::LineBreakBits bits = simd::LineBreaks(p, n);
+        const std::uint32_t lf = bits.lf;
+        const std::uint32_t cr = bits.cr;
         if ((lf | cr) == 0) {
             lastCr = false;
             return;
@@ -266,8 +156,8 @@ struct BreakCounter {
         std::uint64_t lf = 0;
         std::uint64_t cr = 0;
         for (std::size_t k = 0; k < 4; ++k) {
-            lf |= Matches16(p + 16 * k, '\n') << (16 * k);
-            cr |= Matches16(p + 16 * k, '\r') << (16 * k);
+            lf |= std::uint64_t{Matches16(p + 16 * k, '\n')} << (16 * k);
+            cr |= std::uint64_t{Matches16(p + 16 * k, '\r')} << (16 * k);
         }
         units += CountBits(lf | cr);
         if ((cr | static_cast<std::uint64_t>(lastCr)) != 0)
@@ -327,7 +217,7 @@ template <class Out> std::size_t DecodeUtf8(std::string_view bytes, Out& out)
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        if (n - i >= 64 && SixtyFourAscii(in + i)) {
+        if (n - i >= 64 && AllAscii64(in + i)) {
             out.PutAscii64(in + i);
             i += 64;
             continue;
@@ -432,10 +322,32 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Files read in this code page are mostly ASCII too, so the blocks of ASCII
+// go as in UTF-8 and only the other bytes one at a time.
 template <class Out> std::size_t DecodeWindows1252(std::string_view bytes, Out& out)
 {
-    for (const char c : bytes) {
-        const Byte b = static_cast<Byte>(c);
+    const Byte* const in = reinterpret_cast<const Byte*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 64 && AllAscii64(in + i)) {
+            out.PutAscii64(in + i);
+            i += 64;
+            continue;
+        }
+        if (n - i >= 16) {
+            const unsigned ascii = AsciiPrefix16(in + i);
+            if (ascii == 16) {
+                out.PutAscii16(in + i);
+                i += 16;
+                continue;
+            }
+            if (ascii > 0) {
+                out.PutAsciiPrefix(in + i, ascii);
+                i += ascii;
+            }
+        }
+        const Byte b = in[i++];
         out.Put((b >= 0x80 && b <= 0x9F) ? kWindows1252High[b - 0x80u] : b);
     }
     return kValid;
@@ -532,6 +444,44 @@ Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding)
     const std::size_t start = mark && mark->encoding == d.encoding ? mark->length : 0;
     if (const std::optional<std::size_t> error = AppendDecoded(bytes.substr(start), d.encoding, d.text))
         d.errorOffset = start + *error;
+    return d;
+}
+
+Reading ChooseEncoding(std::string_view bytes, std::optional<Encoding> named)
+{
+    Reading r;
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
+    r.encoding = named ? *named : mark ? mark->encoding : Encoding::Utf8;
+    r.markLength = mark && mark->encoding == r.encoding ? mark->length : 0;
+    const std::string_view text = bytes.substr(r.markLength);
+    const std::optional<std::size_t> bad = FindInvalid(text, r.encoding, r.lineBreaks);
+    if (!bad) return r;
+    if (named || mark) {
+        r.errorOffset = r.markLength + *bad;
+        return r;
+    }
+    // Only a file that is not UTF-8 is read twice; Windows-1252 takes every byte.
+    r.notUtf8At = *bad;
+    r.encoding = Encoding::Windows1252;
+    FindInvalid(text, r.encoding, r.lineBreaks);
+    return r;
+}
+
+Decoded DecodeWithFallback(std::string_view bytes)
+{
+    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
+    Decoded d;
+    d.encoding = mark ? mark->encoding : Encoding::Utf8;
+    const std::size_t start = mark ? mark->length : 0;
+    const std::optional<std::size_t> error = AppendDecoded(bytes.substr(start), d.encoding, d.text);
+    if (!error) return d;
+    if (mark) {
+        d.errorOffset = start + *error;
+        return d;
+    }
+    d.notUtf8At = *error;
+    d.encoding = Encoding::Windows1252;
+    AppendDecoded(bytes, d.encoding, d.text);
     return d;
 }
 

@@ -35,6 +35,9 @@ struct Decoded {
     /// Offset of the first byte of the first invalid sequence, counted from the
     /// start of the bytes given (a byte-order mark included); the text is then empty.
     std::optional<std::size_t> errorOffset;
+    /// Set by DecodeWithFallback when it gave up UTF-8 for Windows-1252: the
+    /// offset of the first byte that is not valid UTF-8.
+    std::optional<std::size_t> notUtf8At;
 
     bool Ok() const { return !errorOffset.has_value(); }
 };
@@ -47,6 +50,38 @@ struct Decoded {
 /// Windows-1252 decodes every byte (its five unassigned ones to U+0081, U+008D,
 /// U+008F, U+0090 and U+009D).
 Decoded Decode(std::string_view bytes, std::optional<Encoding> encoding = std::nullopt);
+
+/// How a front end reads a file's bytes: in which encoding, after how long a
+/// byte-order mark, and with how many line breaks.
+struct Reading {
+    Encoding encoding = Encoding::Utf8;
+    /// The length of the byte-order mark the text begins after; 0 when none is skipped.
+    std::size_t markLength = 0;
+    /// Set when the bytes were not valid UTF-8 and are read as Windows-1252:
+    /// the offset of their first byte that is not valid UTF-8.
+    std::optional<std::size_t> notUtf8At;
+    /// Set when the bytes are invalid in the encoding read: the offset of the
+    /// first invalid byte, counted from the start of the bytes (a mark included).
+    std::optional<std::size_t> errorOffset;
+    /// The line breaks of valid text after the mark: CR, LF, and CRLF as one.
+    std::size_t lineBreaks = 0;
+
+    bool Ok() const { return !errorOffset.has_value(); }
+};
+
+/// Chooses the encoding of bytes and validates them in it, counting their line
+/// breaks in the same pass. A named encoding is strict, and a byte-order mark
+/// of that same encoding is skipped; without a name a UTF-8 or UTF-16 mark
+/// decides, strictly too, and is skipped; bytes with neither are UTF-8 when
+/// every one is valid UTF-8 and otherwise Windows-1252, which takes any byte,
+/// so that files saved in the Windows code page read as their editor showed
+/// them. Valid UTF-8 costs the one pass that validating it strictly costs.
+Reading ChooseEncoding(std::string_view bytes, std::optional<Encoding> named = std::nullopt);
+
+/// Decodes bytes whose encoding is not known, as ChooseEncoding reads them
+/// without a name: a byte-order mark decides, else UTF-8 if valid, else
+/// Windows-1252 (notUtf8At then tells why). Only bytes after a mark can fail.
+Decoded DecodeWithFallback(std::string_view bytes);
 
 /// Offset of the first byte of the first invalid sequence in bytes, every byte
 /// taken as text (a byte-order mark is not looked for); nullopt when all are

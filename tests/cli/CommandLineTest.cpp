@@ -132,13 +132,13 @@ TEST_F(CommandLine, RefusesInvalidInputWithItsOffset)
         std::string message;
     };
     const Case cases[] = {
-        {{}, "procedure A;\nab\xC0\xAF\n", "invalid UTF-8 at byte offset 15"},
+        {{"--encoding", "utf-8"}, "procedure A;\nab\xC0\xAF\n", "invalid UTF-8 at byte offset 15"},
         {{},
          "\xEF\xBB\xBF"
          "x\xED\xA0\x80",
          "invalid UTF-8 at byte offset 4"},
-        {{}, "x\xF4\x90\x80\x80", "invalid UTF-8 at byte offset 1"},
-        {{}, "procedure A; // caf\xC3", "invalid UTF-8 at byte offset 19"},
+        {{"--encoding", "utf-8"}, "x\xF4\x90\x80\x80", "invalid UTF-8 at byte offset 1"},
+        {{"--encoding=utf-8"}, "procedure A; // caf\xC3", "invalid UTF-8 at byte offset 19"},
         {{"--encoding", "utf-8"},
          std::string("\xFF\xFE"
                      "a\0",
@@ -169,6 +169,54 @@ TEST_F(CommandLine, RefusesInvalidInputWithItsOffset)
         EXPECT_EQ(ReadFile(Path("out.h")), "old\n");
         EXPECT_EQ(Files(), (std::set<std::string>{"in.pas", "out.h"}));
     }
+}
+
+// Files from Windows-era editors: no mark, Windows-1252 letters in comments.
+// Read as that code page with one note, unless they are valid UTF-8.
+TEST_F(CommandLine, ReadsWhatIsNotUtf8AsWindows1252)
+{
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string output;
+        std::string note; // empty when the input is read as UTF-8
+    };
+    const Case cases[] = {
+        {"an \xE9 in a comment", "procedure SetName(s: string); // Ren\xE9 M\xFCller\r\nend.\r\n",
+         "void SetName(char *s); // Ren\xC3\xA9 M\xC3\xBC"
+         "ller\r\nend.\r\n",
+         "not UTF-8 (first invalid byte at offset 36); read as Windows-1252"},
+        {"a \xA9 line", "{ \xA9 1998 Borland }\nunit A;\n", "{ \xC2\xA9 1998 Borland }\nunit A;\n",
+         "not UTF-8 (first invalid byte at offset 2); read as Windows-1252"},
+        {"a 0x81 byte", "function F: char; // \x81\x80\n", "char F(void); // \xC2\x81\xE2\x82\xAC\n",
+         "not UTF-8 (first invalid byte at offset 21); read as Windows-1252"},
+        {"valid UTF-8 that reads as Windows-1252 too",
+         "procedure A; // Ren\xC3\xA9 \xC2\xA9\n", "void A(void); // Ren\xC3\xA9 \xC2\xA9\n", ""},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("in.pas"), c.input);
+        for (const bool named : {false, true}) {
+            const std::string name = named ? Path("in.pas").string() : "-";
+            const Result r = named ? Run({name}) : Run({}, c.input);
+            EXPECT_EQ(r.status, 0) << c.what;
+            EXPECT_EQ(Hex(r.out), Hex(c.output)) << c.what;
+            EXPECT_EQ(r.err, c.note.empty() ? "" : "quillmark-cli: " + name + ": " + c.note + ".\n") << c.what;
+        }
+    }
+
+    // The note and a failing line each have their say; the status is the line's.
+    Result r = Run({}, "// \xE9\nprocedure " + std::string(255, 'N') + "(a: byte);\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "// \xC3\xA9\n");
+    EXPECT_EQ(r.err, "quillmark-cli: -: not UTF-8 (first invalid byte at offset 3); read as Windows-1252.\n"
+                     "quillmark-cli: -:2: Range check error.\n");
+    // Named UTF-8 stays strict, and a mark decides as before.
+    r = Run({"--encoding", "utf-8"}, "// \xE9\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillmark-cli: -: invalid UTF-8 at byte offset 3.\n");
+    r = Run({}, "\xEF\xBB\xBF// \xE9\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillmark-cli: -: invalid UTF-8 at byte offset 6.\n");
 }
 
 TEST_F(CommandLine, LineBreaks)
@@ -382,7 +430,7 @@ TEST_F(CommandLine, Usage)
 
     r = Run({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "quillmark-cli 1.0.0\n");
+    EXPECT_EQ(r.out, "quillmark-cli 1.0.0\nLicense: MIT\n");
 
     struct Case {
         std::vector<std::string> args;

@@ -129,6 +129,74 @@ TEST(Decode, Windows1252)
     EXPECT_EQ(FindInvalid(Bytes({0x81, 0xFF, 0x00}), Encoding::Windows1252), std::nullopt);
 }
 
+// Without a name: a mark decides strictly, valid UTF-8 stays UTF-8, anything
+// else is Windows-1252 with the offset where UTF-8 failed. Both readings agree.
+TEST(ChooseEncoding, FallsBackToWindows1252OnlyWithoutNameOrMark)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<Encoding> named;
+        Encoding used;
+        std::optional<std::size_t> notUtf8At;
+        std::optional<std::size_t> errorOffset;
+        std::size_t lineBreaks;
+        Text text; // as DecodeWithFallback reads it, when named is not given
+    };
+    const std::string longAscii(100, 'a');
+    const Case cases[] = {
+        {"valid UTF-8 stays UTF-8", "// caf\xC3\xA9\r\n// \xC2\xA9\n", std::nullopt, Encoding::Utf8, std::nullopt,
+         std::nullopt, 2, u"// caf\u00E9\r\n// \u00A9\n"},
+        {"\xE9 in a comment", "procedure A; // caf\xE9\r\nx\r\n", std::nullopt, Encoding::Windows1252, 19,
+         std::nullopt, 2, u"procedure A; // caf\u00E9\r\nx\r\n"},
+        {"a \xA9 after a long ASCII run", longAscii + "\n// \xA9 2001\n", std::nullopt, Encoding::Windows1252, 104,
+         std::nullopt, 2, Text(100, u'a') + u"\n// \u00A9 2001\n"},
+        {"0x81, unassigned in the code page", "x\x81\x80\n", std::nullopt, Encoding::Windows1252, 1, std::nullopt, 1,
+         u"x\u0081\u20AC\n"},
+        {"valid UTF-8 before the first bad byte", "\xC3\xB6\xF6", std::nullopt, Encoding::Windows1252, 2,
+         std::nullopt, 0, u"\u00C3\u00B6\u00F6"},
+        {"empty", "", std::nullopt, Encoding::Utf8, std::nullopt, std::nullopt, 0, u""},
+        {"a UTF-8 mark decides strictly", "\xEF\xBB\xBFx\xE9", std::nullopt, Encoding::Utf8, std::nullopt, 4, 0, u""},
+        {"a UTF-16 mark decides strictly", Bytes({0xFF, 0xFE, 'a', 0, 0x00, 0xDC}), std::nullopt, Encoding::Utf16LE,
+         std::nullopt, 4, 0, u""},
+        {"named UTF-8 is strict", "x\xE9\n", Encoding::Utf8, Encoding::Utf8, std::nullopt, 1, 0, u""},
+        {"named Windows-1252", "\xEF\xBB\xBFx\n", Encoding::Windows1252, Encoding::Windows1252, std::nullopt,
+         std::nullopt, 1, u""},
+    };
+    for (const Case& c : cases) {
+        const Reading r = ChooseEncoding(c.bytes, c.named);
+        EXPECT_EQ(r.encoding, c.used) << c.what;
+        EXPECT_EQ(r.notUtf8At, c.notUtf8At) << c.what;
+        EXPECT_EQ(r.errorOffset, c.errorOffset) << c.what;
+        if (r.Ok()) {
+            EXPECT_EQ(r.lineBreaks, c.lineBreaks) << c.what;
+        }
+        if (c.named) continue;
+        const Decoded d = DecodeWithFallback(c.bytes);
+        EXPECT_EQ(d.encoding, c.used) << c.what;
+        EXPECT_EQ(d.notUtf8At, c.notUtf8At) << c.what;
+        EXPECT_EQ(d.errorOffset, c.errorOffset) << c.what;
+        EXPECT_EQ(Hex(d.text), Hex(c.text)) << c.what;
+    }
+}
+
+// The ASCII blocks and the single bytes of Windows-1252 meet at every offset.
+TEST(Decode, Windows1252InBlocksAsByteByByte)
+{
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i % 7 == 0 ? 0x80 + i % 128 : 'a' + i % 26);
+    bytes += std::string(70, 'z') + "\x9F\r\n\r";
+    Text expected;
+    for (const char c : bytes) expected += Decode(std::string(1, c), Encoding::Windows1252).text;
+    for (std::size_t start = 0; start < 70; ++start) {
+        const std::string_view tail = std::string_view(bytes).substr(start);
+        EXPECT_EQ(Hex(Decode(tail, Encoding::Windows1252).text), Hex(TextView(expected).substr(start))) << start;
+        std::size_t lineBreaks = 0;
+        EXPECT_EQ(FindInvalid(tail, Encoding::Windows1252, lineBreaks), std::nullopt);
+        EXPECT_EQ(lineBreaks, 2u) << start;
+    }
+}
+
 #ifdef QUILLMARK_HAVE_ICONV
 // Every assigned byte as the C library's converter reads it.
 TEST(Decode, Windows1252AgreesWithIconv)

@@ -96,7 +96,9 @@ TEST_F(HostileCli, FiftyMegabyteLine)
     }
 }
 
-TEST_F(HostileCli, BytesThatAreNotTextAreRefused)
+// Bytes that are not UTF-8 are refused when UTF-8 is asked for; without an
+// encoding they read as Windows-1252, which takes any byte, with a note.
+TEST_F(HostileCli, BytesThatAreNotTextAreRefusedAsUtf8)
 {
     std::string elf = "\x7f"
                       "ELF\x02\x01\x01";
@@ -108,22 +110,29 @@ TEST_F(HostileCli, BytesThatAreNotTextAreRefused)
         std::string message;
     };
     const Case cases[] = {
-        {"program", elf, "invalid UTF-8 at byte offset 12"},
-        {"image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "invalid UTF-8 at byte offset 0"},
-        {"cut.txt", "procedure Foo; // caf\xc3", "invalid UTF-8 at byte offset 21"},
+        {"program", elf, "byte offset 12"},
+        {"image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "byte offset 0"},
+        {"cut.txt", "procedure Foo; // caf\xc3", "byte offset 21"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path in = Path(c.name);
         WriteFile(in, c.bytes);
         WriteFile(Path("out.h"), "old\n");
-        Result r = Run({in});
+        Result r = Run({"--encoding", "utf-8", in});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "quillmark-cli: " + in.string() + ": " + c.message + ".\n");
-        r = Run({in, "-o", Path("out.h")});
+        EXPECT_EQ(r.err, "quillmark-cli: " + in.string() + ": invalid UTF-8 at " + c.message + ".\n");
+        r = Run({"--encoding", "utf-8", in, "-o", Path("out.h")});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(ReadFile(Path("out.h")), "old\n");
+
+        r = Run({in, "-o", Path("out.h")});
+        EXPECT_EQ(r.exitCode, 0);
+        const std::string offset = c.message.substr(c.message.rfind(' ') + 1);
+        EXPECT_EQ(r.err, "quillmark-cli: " + in.string() + ": not UTF-8 (first invalid byte at offset " + offset +
+                             "); read as Windows-1252.\n");
+        EXPECT_NE(ReadFile(Path("out.h")), "old\n");
     }
 }
 

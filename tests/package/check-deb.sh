@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package with CPack and checks what a user gets from it: the files and where they go,
 # the dependencies dpkg-shlibdeps found, and that the command-line program runs from an unpacked copy.
-# Usage: check-deb.sh BUILD_DIR VERSION ICON_SIZES
+# Usage: check-deb.sh BUILD_DIR VERSION ICON_SIZES [WEB_SITE]
 # ICON_SIZES lists the window's icon sizes, comma-separated; empty for a build without the window.
+# WEB_SITE is the built page's folder, which the package holds under /usr/share/quillmark/web when it exists.
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 web_site=${4:-}
 IFS=, read -ra icon_sizes <<<"$3"
 with_window=0
 [ ${#icon_sizes[@]} -eq 0 ] || with_window=1
@@ -28,13 +29,19 @@ echo "package: $deb"
 
 # Contents: exactly the expected files, owned by root, programs executable.
 dpkg-deb -c "$deb" >"$work/contents"
-expected=(./usr/bin/quillmark-cli ./usr/share/man/man1/quillmark-cli.1.gz)
+expected=(./usr/bin/quillmark-cli ./usr/share/man/man1/quillmark-cli.1.gz ./usr/share/doc/quillmark/copyright)
 if [ "$with_window" = 1 ]; then
   expected+=(./usr/bin/quillmark
              ./usr/share/man/man1/quillmark.1.gz
              ./usr/share/applications/$id.desktop
              ./usr/share/metainfo/$id.metainfo.xml)
   for size in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+fi
+if [ -n "$web_site" ] && [ -f "$web_site/index.html" ]; then
+  mapfile -t site_files < <(cd "$web_site" && find . -type f | sed 's|^\./|./usr/share/quillmark/web/|')
+  expected+=("${site_files[@]}")
+else
+  web_site=""
 fi
 awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort >"$work/files"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
@@ -69,12 +76,31 @@ grep -q "$version" <<<"$out" || fail "quillmark-cli --version prints '$out', wit
 got=$(printf 'procedure SetName(const AName: string); // sets it\n' | "$work/root/usr/bin/quillmark-cli") ||
   fail "unpacked quillmark-cli fails on a routine line"
 [ "$got" = 'void SetName(const char *aname); // sets it' ] || fail "unpacked quillmark-cli translated to '$got'"
+# The licence, machine-readable (DEP-5), as Debian's policy asks of every package.
+copyright="$work/root/usr/share/doc/quillmark/copyright"
+line=$(grep " ./usr/share/doc/quillmark/copyright\$" "$work/contents" || true)
+[[ $line == -rw-r--r--* ]] || fail "/usr/share/doc/quillmark/copyright is missing or not mode 644: $line"
+if [ -f "$copyright" ]; then
+  head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright does not open with the DEP-5 Format line"
+  grep -qx 'License: Expat' "$copyright" || fail "copyright names no Expat (MIT) licence"
+  grep -qx 'Copyright: 2026 The Quillmark developers' "$copyright" || fail "copyright names no holder"
+fi
+grep -qx 'License: MIT' <<<"$out" || fail "quillmark-cli --version names no licence: '$out'"
 man_pages=(quillmark-cli)
 [ "$with_window" = 1 ] && man_pages+=(quillmark)
 for page in "${man_pages[@]}"; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -q "^\\.TH ${page^^} 1 .*\"Quillmark $version\"" ||
     fail "man page $page.1 has no .TH line naming Quillmark $version"
 done
+
+# The page: every file readable, not executable, and the same as the built one.
+if [ -n "$web_site" ]; then
+  if grep ' ./usr/share/quillmark/web/' "$work/contents" | grep -qv '^-rw-r--r--'; then
+    fail "page files not mode 644: $(grep ' ./usr/share/quillmark/web/' "$work/contents" | grep -v '^-rw-r--r--')"
+  fi
+  diff -r "$web_site" "$work/root/usr/share/quillmark/web" >/dev/null || fail "the packaged page differs from $web_site"
+fi
 
 if [ "$with_window" = 1 ]; then
   if command -v desktop-file-validate >/dev/null; then
@@ -83,6 +109,8 @@ if [ "$with_window" = 1 ]; then
   if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
   fi
+  grep -q '<project_license>MIT</project_license>' "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "metainfo names no MIT project licence"
   for size in "${icon_sizes[@]}"; do
     png="$work/root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
     header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
