@@ -165,23 +165,11 @@ struct BreakCounter {
         lastCr = (cr >> 63) != 0;
     }
     // The first n of sixteen readable bytes, n from 1 to 15.
-    void PutAsciiPrefix(const Byte* p, unsigned n)
-    {
-        PutAscii(p, static_cast<int>(n));
-    }
-    void PutAscii16(const Byte* p)
-    {
-        PutAscii(p, 16);
-    }
-    void PutAscii8(const Byte* p)
-    {
-        PutAscii(p, 8);
-    }
+    void PutAsciiPrefix(const Byte* p, unsigned n) { PutAscii(p, static_cast<int>(n)); }
+    void PutAscii16(const Byte* p) { PutAscii(p, 16); }
+    void PutAscii8(const Byte* p) { PutAscii(p, 8); }
 
-    std::size_t Breaks() const
-    {
-        return units - crlfs;
-    }
+    std::size_t Breaks() const { return units - crlfs; }
 };
 
 struct Writer {
