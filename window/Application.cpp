@@ -1,7 +1,11 @@
 #include "window/Application.h"
 
+#include <QByteArray>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QResource>
 
 namespace quillmark {
 
@@ -24,22 +28,41 @@ QString ErrorBoxText(const QString& message)
 
 QIcon ProgramIcon()
 {
+    // Raw pixels, not PNGs: reading an image file would load Qt's image
+    // plugins and probe and decode each file before the window could show.
+    const QByteArray pixels = QResource(QStringLiteral(":/icons/quillmark-icons.rgba")).uncompressedData();
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 256})
-        icon.addFile(QStringLiteral(":/icons/quillmark-%1.png").arg(size), QSize(size, size));
+    qsizetype at = 0;
+    for (const int size : {16, 32, 48, 64, 256}) {
+        const qsizetype bytes = qsizetype{4} * size * size;
+        if (pixels.size() - at < bytes) break;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData() + at), size, size, 4 * size,
+                           QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(image));
+        at += bytes;
+    }
     return icon;
 }
 
 Application::Application(int& argc, char** argv) : app_(argc, argv)
 {
-    QApplication::setWindowIcon(ProgramIcon());
     // Under Wayland the window finds its task-bar icon through the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmark.Quillmark"));
 }
 
 int Application::Run()
 {
-    if (!forms_.empty()) forms_.front()->show();
+    // The main window carries its own icon. The application's, which the
+    // error box and an X11 window group show, is the same one, shared rather
+    // than made again, and set only once the window is on its way: on X11
+    // each icon goes to the server in all its sizes (about 290 kB), which
+    // before the window would hold up its first showing.
+    if (forms_.empty()) {
+        QApplication::setWindowIcon(ProgramIcon());
+    } else {
+        forms_.front()->show();
+        QApplication::setWindowIcon(forms_.front()->windowIcon());
+    }
     return QApplication::exec();
 }
 

@@ -1,9 +1,11 @@
-// Draws the program's icon, a quill over a pair of braces, as one PNG per size.
+// Draws the program's icon, a quill over a pair of braces, as one PNG per size,
+// and the pixels of all of them in quillmark-icons.rgba for the window.
 // Usage: draw-icon OUTDIR SIZE...   (make-icons.sh builds and runs it)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -122,13 +124,24 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s OUTDIR SIZE...\n", argv[0]);
         return 2;
     }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    // The window starts from the pixels themselves, as read back from each PNG
+    // and one size after the other, so that it decodes no image at start-up.
+    QFile pixels(dir + QStringLiteral("/quillmark-icons.rgba"));
+    if (!pixels.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(pixels.fileName()));
+        return 1;
+    }
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        const QString file = QStringLiteral("%1/quillmark-%2.png").arg(QString::fromLocal8Bit(argv[1])).arg(size);
+        const QString file = QStringLiteral("%1/quillmark-%2.png").arg(dir).arg(size);
         if (size <= 0 || !DrawIcon(size).save(file)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }
+        const QImage image = QImage(file).convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < image.height(); ++y)
+            pixels.write(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype{4} * image.width());
     }
-    return 0;
+    return pixels.flush() ? 0 : 1;
 }

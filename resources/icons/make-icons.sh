@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Redraws the program's icon in every size it carries (resources/icons/quillmark-SIZE.png).
+# Redraws the program's icon in every size it carries (resources/icons/quillmark-SIZE.png), and
+# their pixels one size after the other, 8-bit RGBA, in resources/icons/quillmark-icons.rgba.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tmp=$(mktemp -d)

@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +127,7 @@ private slots:
     void titleFromFileName();
     void errorBoxText_data();
     void errorBoxText();
+    void programIcon();
     void grab();
 };
 
@@ -610,6 +612,20 @@ void Form1Test::errorBoxText()
     QFETCH(QString, message);
     QFETCH(QString, text);
     QCOMPARE(quillmark::ErrorBoxText(message), text);
+}
+
+// The icon the window carries is the PNGs' pixels, taken from their raw copy
+// as they would be from the files.
+void Form1Test::programIcon()
+{
+    const QIcon icon = quillmark::ProgramIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {256, 256}}));
+    for (const QSize& size : icon.availableSizes()) {
+        const QImage png(QStringLiteral(QUILLMARK_ICON_DIR "/quillmark-%1.png").arg(size.width()));
+        QVERIFY(!png.isNull());
+        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown, QPixmap::fromImage(png).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 void Form1Test::grab()
