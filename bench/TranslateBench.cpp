@@ -1,17 +1,18 @@
-// Throughput of the batch over the generated unit, of the codecs over it, and
-// of FastPosEx beside std::u16string::find.
+// Throughput of the batch over the generated unit (beside the plain reference
+// translator), of the codecs over it, and of FastPosEx beside std::u16string::find.
 
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "core/TarnStrings/TarnStrings.h"
 #include "bench/SampleUnit.h"
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
+#include "core/TarnStrings/TarnStrings.h"
 #include "core/codec/Codec.h"
-#include "core/translate/Translate.h"
 #include "core/text/StringList.h"
+#include "core/translate/Translate.h"
+#include "tests/reference/ReferenceTranslate.h"
 
 namespace quillmark::bench {
 namespace {
@@ -40,6 +41,28 @@ void BM_TranslateLines(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Unit().size()));
 }
 BENCHMARK(BM_TranslateLines)->Unit(benchmark::kMillisecond);
+
+// The plain transcription over the same unit, so the fast paths' gain shows
+// beside it; first it must give the same lines as the library's translator.
+void BM_ReferenceTranslateLines(benchmark::State& state)
+{
+    const StringList input(SplitLines(UnitText()));
+    StringList fast;
+    StringList plain;
+    TranslateLines(input, fast);
+    reference::TranslateLines(input, plain);
+    if (fast.Lines() != plain.Lines()) {
+        state.SkipWithError("the reference translates the unit differently");
+        return;
+    }
+    for (auto _ : state) {
+        StringList output;
+        reference::TranslateLines(input, output);
+        benchmark::DoNotOptimize(output.Lines().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Unit().size()));
+}
+BENCHMARK(BM_ReferenceTranslateLines)->Unit(benchmark::kMillisecond);
 
 // The command line's own path: validate, then the batch from the bytes to
 // UTF-8 blocks, over its lists that decode and encode a line at a time.

@@ -1,17 +1,17 @@
 // Checks the batch over many lines against the batch over each line alone:
 // one output line per input line, or one of the two errors with exactly the
 // lines before the failing one; other lines copied unchanged; the same input
-// always giving the same output. Each line, and the failing one's error, must
-// also be what the plain step-by-step translation in ReferenceTranslator.h gives.
+// always giving the same output. The whole batch, and each line alone, must
+// also be what the plain transcription (tests/reference) gives.
 #include <cstdint>
 #include <vector>
 
 #include "FuzzInput.h"
 #include "Reference.h"
-#include "ReferenceTranslator.h"
-#include "core/translate/Translate.h"
 #include "core/text/Errors.h"
 #include "core/text/StringList.h"
+#include "core/translate/Translate.h"
+#include "tests/reference/ReferenceTranslate.h"
 
 namespace quillmark::fuzz {
 namespace {
@@ -25,13 +25,14 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
-Run Translate(const std::vector<Text>& input)
+// The batch over input, by the library's translator or by the reference.
+template <typename Batch> Run Translate(const std::vector<Text>& input, Batch batch)
 {
     const StringList in{std::vector<Text>(input)};
     StringList out{u"left from an earlier run"};
     Run run;
     try {
-        TranslateLines(in, out);
+        batch(in, out);
     } catch (const RangeError&) {
         run.outcome = Outcome::RangeFailed;
     } catch (const IntOverflowError&) {
@@ -39,6 +40,16 @@ Run Translate(const std::vector<Text>& input)
     }
     run.lines = out.Lines();
     return run;
+}
+
+Run Translate(const std::vector<Text>& input)
+{
+    return Translate(input, [](const StringList& in, StringList& out) { TranslateLines(in, out); });
+}
+
+Run Expected(const std::vector<Text>& input)
+{
+    return Translate(input, [](const StringList& in, StringList& out) { reference::TranslateLines(in, out); });
 }
 
 // How the batch reads one line, worked out with plain searches.
@@ -78,20 +89,6 @@ LineKind Classify(TextView line)
     return kind;
 }
 
-// The plain translation of one line: its text, or how it fails.
-Run Expected(TextView line)
-{
-    Run run;
-    try {
-        run.lines.push_back(reference::Line(line));
-    } catch (const RangeError&) {
-        run.outcome = Outcome::RangeFailed;
-    } catch (const IntOverflowError&) {
-        run.outcome = Outcome::OverflowFailed;
-    }
-    return run;
-}
-
 bool EndsWith(TextView s, TextView tail)
 {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -116,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Run run = Translate(input);
     FUZZ_CHECK(Translate(input) == run);
+    FUZZ_CHECK(Expected(input) == run);
     if (run.outcome == Outcome::Done)
         FUZZ_CHECK(run.lines.size() == input.size());
     else
@@ -127,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Run alone = Translate({input[i]});
         FUZZ_CHECK(alone.outcome == Outcome::Done && alone.lines.size() == 1);
         FUZZ_CHECK(alone.lines[0] == run.lines[i]);
-        FUZZ_CHECK(Expected(input[i]) == alone);
+        FUZZ_CHECK(Expected({input[i]}) == alone);
         if (!kind.routine) {
             FUZZ_CHECK(run.lines[i] == input[i]);
         } else {
@@ -142,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind.lateComment) FUZZ_CHECK(run.outcome == Outcome::RangeFailed);
         const Run alone = Translate({failing});
         FUZZ_CHECK(alone.outcome == run.outcome && alone.lines.empty());
-        FUZZ_CHECK(Expected(failing) == alone);
+        FUZZ_CHECK(Expected({failing}) == alone);
     }
     return 0;
 }

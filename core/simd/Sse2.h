@@ -188,7 +188,7 @@ std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const std::arr
 {
     std::array<std::uint64_t, N> at{};
     const std::size_t n = s.size() < 64 ? s.size() : 64;
-    // A short text is padded with units that match none.
+    // A short text is padded with zeros; what they match is masked off below.
     char16_t padded[8] = {};
     const char16_t* p = s.data();
     if (n < 8) {
@@ -207,6 +207,8 @@ std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const std::arr
         }
         if (i + 8 >= n) break;
     }
+    if (n < 8)
+        for (std::uint64_t& bits : at) bits &= (std::uint64_t{1} << n) - 1;
     return at;
 }
 
