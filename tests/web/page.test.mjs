@@ -343,6 +343,31 @@ describe('the window', () => {
         await page.close();
     });
 
+    test('the mode beside the button: line by line at start, or a C header for Windows or Unix', async () => {
+        const page = await openPage();
+        assert.equal(await page.evaluate(() => document.getElementById('Mode').value), 'classic');
+        await paste(
+            page,
+            'Memo1',
+            'unit Shapes;\ninterface\nfunction Area(W, H: Integer): Integer; stdcall;\nprocedure TShape.Draw;\nend.',
+        );
+        await page.selectOption('#Mode', 'windows');
+        await page.click('#Button1');
+        const windows = await text(page, 'Memo2');
+        assert.ok(windows.startsWith('#ifndef SHAPES_H\n'), windows);
+        assert.ok(windows.includes('\nint __stdcall Area(int W, int H);\n'), windows);
+        assert.ok(windows.endsWith('#endif /* SHAPES_H */\n// 4: warning: method TShape.Draw; left out.\n'), windows);
+        await page.selectOption('#Mode', 'unix');
+        await page.click('#Button1');
+        assert.ok((await text(page, 'Memo2')).includes('\nint32_t __stdcall Area(int32_t W, int32_t H);\n'));
+        await page.selectOption('#Mode', 'classic');
+        await page.click('#Button1');
+        assert.ok((await text(page, 'Memo2')).startsWith('unit Shapes;\ninterface\n'));
+        assert.equal(await boxOpen(page), false);
+        assert.deepEqual(page.errors, []);
+        await page.close();
+    });
+
     test('a screenshot that is not blank', async () => {
         const page = await openPage();
         await paste(page, 'Memo1', 'procedure Foo(a: integer); // sets a');

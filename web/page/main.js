@@ -70,6 +70,21 @@ class Core {
     }
 }
 
+// The header mode: doc's text in, its C header and the lines of its warnings
+// out, each warning a C comment under the header.
+function headerOf(module, doc, target) {
+    const text = doc.toString();
+    const at = module._quillmark_input(text.length);
+    if (at === 0) throw new Error('Out of memory');
+    const heap = new Uint16Array(module.HEAPU16.buffer, at, text.length);
+    for (let j = 0; j < text.length; ++j) heap[j] = text.charCodeAt(j);
+    if (module._quillmark_header(at, text.length, target === 'unix' ? 1 : 0) < 0) throw new Error('Out of memory');
+    const units = (ptr, count) => new Uint16Array(module.HEAPU16.buffer, ptr, count);
+    const header = unitsToString(units(module._quillmark_header_text(), module._quillmark_header_units()));
+    const warnings = unitsToString(units(module._quillmark_header_warnings(), module._quillmark_header_warning_units()));
+    return warnings === '' ? header : header + warnings.replace(/^(.+)$/gm, '// $1');
+}
+
 // --- The editors --------------------------------------------------------
 
 // Plain text in the window's font, no wrapping, both scroll bars. Enter and
@@ -140,9 +155,22 @@ function showError(message) {
     errorBox.showModal();
 }
 
+// The mode beside the button: the line-by-line translation, selected at
+// start, or a C header for one of two targets.
+const mode = document.getElementById('Mode');
+
+function HeaderClick() {
+    try {
+        setText(memo2, headerOf(core.module, memo1.state.doc, mode.value));
+    } catch (e) {
+        showError(e instanceof Error ? e.message : String(e));
+    }
+}
+
 // The batch runs to its end inside the click; Memo2 keeps what it wrote
 // before an error, and the box then tells the error.
 function Button1Click() {
+    if (mode.value !== 'classic') return HeaderClick();
     let result;
     try {
         result = core.translate(memo1.state.doc);
