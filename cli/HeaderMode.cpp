@@ -54,18 +54,21 @@ int RunHeaderMode(const HeaderRun& run)
         return 2;
     }
     // The bytes are read as the default mode reads them: the encoding named,
-    // or the one a byte-order mark announces, or UTF-8; invalid ones refused.
+    // or the one a byte-order mark announces, or UTF-8 when they are valid
+    // UTF-8 and Windows-1252 otherwise; invalid ones refused.
     std::string_view bytes = input.View();
-    const std::optional<ByteOrderMark> mark = DetectByteOrderMark(bytes);
-    const Encoding encoding = run.encoding ? *run.encoding : mark ? mark->encoding : Encoding::Utf8;
-    const std::size_t markLength = mark && mark->encoding == encoding ? mark->length : 0;
-    bytes.remove_prefix(markLength);
-    Text text;
-    if (const std::optional<std::size_t> bad = AppendDecoded(bytes, encoding, text)) {
-        Report(name, "invalid " + std::string(EncodingTitle(encoding)) + " at byte offset " +
-                         std::to_string(markLength + *bad));
+    const Reading reading = ChooseEncoding(bytes, run.encoding);
+    if (reading.errorOffset) {
+        Report(name, "invalid " + std::string(EncodingTitle(reading.encoding)) + " at byte offset " +
+                         std::to_string(*reading.errorOffset));
         return 2;
     }
+    if (reading.notUtf8At)
+        Report(name, "not UTF-8 (first invalid byte at offset " + std::to_string(*reading.notUtf8At) +
+                         "); read as Windows-1252");
+    bytes.remove_prefix(reading.markLength);
+    Text text;
+    AppendDecoded(bytes, reading.encoding, text);
 
     OutputFile file;
     if (!run.output || *run.output == "-") {

@@ -14,7 +14,7 @@ namespace {
 struct Row {
     std::u16string_view name; // lower case
     std::u16string_view windows;
-    std::u16string_view unix;
+    std::u16string_view unixSpelling;
     int stars;
 };
 
@@ -166,7 +166,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         return result;
     }
     result.kind = TypeLookup::Builtin;
-    result.type.base = Text(target == Target::Windows ? row.windows : row.unix);
+    result.type.base = Text(target == Target::Windows ? row.windows : row.unixSpelling);
     result.type.stars = row.stars;
     result.type.includes = IncludesOf(result.type.base);
     result.type.characters = lower == u"pansichar" || lower == u"pwidechar";

@@ -71,10 +71,15 @@ TEST(HeaderCli, ReadsAsTheDefaultModeDoes)
                          "e(void);"),
               std::string::npos);
 
-    r = Cli(dir, {"--header"}, "procedure A;\xC3(\n");
+    r = Cli(dir, {"--header", "--encoding", "utf-8"}, "procedure A;\xC3(\n");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "quillmark-cli: -: invalid UTF-8 at byte offset 12.\n");
+
+    r = Cli(dir, {"--header"}, "procedure Gr\xFC\xDF; cdecl;\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("void __cdecl Gr\xC3\xBC\xC3\x9F(void);"), std::string::npos);
+    EXPECT_EQ(r.err, "quillmark-cli: -: not UTF-8 (first invalid byte at offset 12); read as Windows-1252.\n");
 }
 
 TEST(HeaderCli, OptionsAndTheirMistakes)
