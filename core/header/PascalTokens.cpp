@@ -12,14 +12,17 @@ namespace quillmark::header {
 namespace {
 
 // Identifier units by class, for the hot scans: bit 1 starts one, bit 2 continues one.
-constexpr std::array<std::uint8_t, 128> kIdentifierClass = [] {
+constexpr std::array<std::uint8_t, 128> IdentifierClasses()
+{
     std::array<std::uint8_t, 128> t{};
     for (int c = 0; c < 128; ++c) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') t[c] = 3;
         if (c >= '0' && c <= '9') t[c] = 2;
     }
     return t;
-}();
+}
+
+constexpr std::array<std::uint8_t, 128> kIdentifierClass = IdentifierClasses();
 
 constexpr bool IsIdentifierStart(char16_t c)
 {
@@ -107,14 +110,18 @@ constexpr std::size_t KeywordSlot(char16_t first, char16_t second, char16_t last
     return (first * 2U + second + last * 23U + length) & 255U;
 }
 
-constexpr std::array<std::uint8_t, 256> kKeywordSlots = [] {
+constexpr std::array<std::uint8_t, 256> KeywordSlots()
+{
     std::array<std::uint8_t, 256> slots{};
-    for (std::size_t k = 0; k < kKeywords.size(); ++k) {
-        const std::u16string_view w = kKeywords[k].word;
-        slots[KeywordSlot(w[0], w[1], w.back(), w.size())] = static_cast<std::uint8_t>(k + 1);
+    std::uint8_t number = 0;
+    for (const KeywordEntry& e : kKeywords) {
+        const std::u16string_view w = e.word;
+        slots[KeywordSlot(w[0], w[1], w.back(), w.size())] = ++number;
     }
     return slots;
-}();
+}
+
+constexpr std::array<std::uint8_t, 256> kKeywordSlots = KeywordSlots();
 
 constexpr bool SlotsAreDistinct()
 {
@@ -385,9 +392,7 @@ std::vector<Text> CommentLines(TextView text, Span span)
     }
     // Blank lines at either end of the comment say nothing.
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    std::size_t first = 0;
-    while (first < lines.size() && lines[first].empty()) ++first;
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+    lines.erase(lines.begin(), std::find_if(lines.begin(), lines.end(), [](const Text& l) { return !l.empty(); }));
     return lines;
 }
 

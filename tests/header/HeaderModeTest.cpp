@@ -268,9 +268,10 @@ std::string ReadFile(const std::string& path)
     return s.str();
 }
 
+// cppcheck sees no use of the members through GetParam().
 struct Golden {
-    const char* unit;
-    Target target;
+    const char* unit; // cppcheck-suppress unusedStructMember
+    Target target;    // cppcheck-suppress unusedStructMember
 };
 
 class HeaderGolden : public testing::TestWithParam<Golden> {};
