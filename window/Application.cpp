@@ -36,7 +36,7 @@ QIcon ProgramIcon()
     for (const int size : {16, 32, 48, 64, 256}) {
         const qsizetype bytes = qsizetype{4} * size * size;
         if (pixels.size() - at < bytes) break;
-        const QImage image(reinterpret_cast<const uchar*>(pixels.constData() + at), size, size, 4 * size,
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData() + at), size, size, qsizetype{4} * size,
                            QImage::Format_RGBA8888);
         icon.addPixmap(QPixmap::fromImage(image));
         at += bytes;
