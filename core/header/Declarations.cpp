@@ -731,6 +731,12 @@ void UnitReader::ReadRoutine()
     Routine r;
     r.line = token_.line;
     r.lead = lexer_.Lead();
+    if (const Span calling = lexer_.DefaultConvention(); !calling.Empty()) {
+        if (const DirectiveWord* d = DirectiveOf(TextOf(calling)); d && d->kind == Directive::Convention) {
+            r.convention = d->convention;
+            r.conventionWord = calling;
+        }
+    }
     if (token_.keyword == Keyword::Class) {
         r.classMethod = true;
         Advance();

@@ -208,6 +208,26 @@ bool PascalLexer::SkipNote(Span& comment, std::size_t& firstLine, bool& directiv
     return true;
 }
 
+void PascalLexer::ReadDirective(Span directive)
+{
+    // "{$" or "(*$", then the directive's name and its argument.
+    std::size_t i = directive.begin + (text_[directive.begin] == u'{' ? 2 : 3);
+    const std::size_t nameStart = i;
+    while (i < directive.end && IsIdentifierPart(text_[i])) ++i;
+    const TextView name = text_.substr(nameStart, i - nameStart);
+    if (SameWord(name, u"ifdef") || SameWord(name, u"ifndef") || SameWord(name, u"if") || SameWord(name, u"ifopt")) {
+        callingSetIn_.push_back(false);
+    } else if (SameWord(name, u"endif") || SameWord(name, u"ifend")) {
+        if (!callingSetIn_.empty()) callingSetIn_.pop_back();
+    } else if (SameWord(name, u"calling")) {
+        while (i < directive.end && text_[i] <= u' ') ++i;
+        const std::size_t wordStart = i;
+        while (i < directive.end && IsIdentifierPart(text_[i])) ++i;
+        if (callingSetIn_.empty() || !callingSetIn_.back()) calling_ = {wordStart, i};
+        if (!callingSetIn_.empty()) callingSetIn_.back() = true;
+    }
+}
+
 void PascalLexer::ReadString()
 {
     // Quoted parts and #codes that follow each other make one literal.
@@ -271,6 +291,7 @@ void PascalLexer::Next(Token& t)
         if (!SkipNote(note, firstLine, directive)) break;
         pos = pos_;
         if (directive) {
+            ReadDirective(note);
             // Directives neither begin nor break a run of comments.
             if (haveRun && firstLine <= runLastLine + 1) runLastLine = line_;
         } else if (previousLine_ != 0 && firstLine == previousLine_) {

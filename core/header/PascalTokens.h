@@ -112,6 +112,12 @@ public:
     Span Lead() const { return lead_; }
     /// The first comment after the token before the one last read, on that token's last line.
     Span PreviousTrail() const { return previousTrail_; }
+    /// The word of the last {$calling WORD} directive, Free Pascal's default
+    /// calling convention from there on; empty before one. Of the branches of
+    /// a conditional, the first that sets one wins, so that
+    /// "{$IFDEF WINDOWS}{$calling stdcall}{$ELSE}{$calling cdecl}{$ENDIF}"
+    /// reads as stdcall, which is also all the Unix target needs.
+    Span DefaultConvention() const { return calling_; }
 
     TextView Source() const { return text_; }
 
@@ -119,6 +125,8 @@ private:
     /// Skips a comment or directive that starts at pos_; false when none starts there.
     bool SkipNote(Span& comment, std::size_t& firstLine, bool& directive);
     void ReadString();
+    /// Follows the conditionals and the calling directives among the directives.
+    void ReadDirective(Span directive);
 
     TextView text_;
     std::size_t pos_ = 0;
@@ -126,6 +134,9 @@ private:
     std::size_t previousLine_ = 0; // last line of the previous token; 0 before the first
     Span lead_;
     Span previousTrail_;
+    Span calling_;
+    // For each open conditional, whether one of its branches set the calling convention.
+    std::vector<bool> callingSetIn_;
 };
 
 /// Lower-case ASCII keyword lookup for an identifier's text.

@@ -123,6 +123,11 @@ const Row kRows[] = {
     {"on Unix only safecall warns", "procedure Plain(X: Integer);\nfunction Safe: Integer; safecall;\n",
      "void Plain(int32_t X);\nint32_t Safe(void);\n",
      "2: Safe uses the safecall calling convention, which C cannot declare\n", Target::Unix},
+    {"Free Pascal's default convention, the first branch of a conditional setting it",
+     "{$IFDEF WINDOWS}{$calling stdcall}{$ELSE}{$CALLING cdecl}{$ENDIF}\nprocedure A;\nprocedure B; cdecl;\n"
+     "{$calling register}\nprocedure C;\n",
+     "void __stdcall A(void);\nvoid __cdecl B(void);\nvoid C(void);\n",
+     "5: C uses the register calling convention, which C cannot declare\n"},
     {"other directives leave no trace",
      "function Max(A, B: Integer): Integer; overload; inline; cdecl; deprecated 'use Math'; platform;\n"
      "procedure Idle; forward; stdcall; assembler; export; far; near; experimental; library;\n",
