@@ -13,6 +13,7 @@
 
 #include "core/header/Declarations.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -650,9 +651,33 @@ bool UnitReader::ReadParameters(Routine& r)
     }
 }
 
+/// Whether a library, named by a string or by a constant named after it, is
+/// one of the Windows system libraries, whose routines are all stdcall but
+/// for those with varargs.
+bool IsWindowsLibrary(TextView name)
+{
+    static constexpr std::array<std::u16string_view, 40> kLibraries = {
+        u"kernel32", u"user32",  u"gdi32",    u"advapi32", u"shell32",  u"ole32",    u"oleaut32", u"comctl32",
+        u"comdlg32", u"winmm",   u"ws2_32",   u"wsock32",  u"version",  u"ntdll",    u"shlwapi",  u"winspool",
+        u"crypt32",  u"wininet", u"setupapi", u"netapi32", u"psapi",    u"dbghelp",  u"imm32",    u"uxtheme",
+        u"dwmapi",   u"msimg32", u"rpcrt4",   u"secur32",  u"userenv",  u"wtsapi32", u"iphlpapi", u"mpr",
+        u"winhttp",  u"urlmon",  u"opengl32", u"glu32",    u"avifil32", u"msacm32",  u"powrprof", u"wintrust",
+    };
+    if (name.size() > 4 && SameWord(name.substr(name.size() - 4), u".dll")) name.remove_suffix(4);
+    std::array<char16_t, 16> lower{};
+    if (name.size() > lower.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        lower[i] = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] + 32) : name[i];
+    const std::u16string_view key(lower.data(), name.size());
+    return std::find(kLibraries.begin(), kLibraries.end(), key) != kLibraries.end();
+}
+
 void UnitReader::ReadExternal(Routine& r)
 {
     // external [library] [name 'x'] [index n] [delayed]
+    if (token_.kind == TokenKind::String) r.fromWindows = IsWindowsLibrary(StringValue(TextOf(token_)));
+    if (token_.kind == TokenKind::Identifier && token_.keyword != Keyword::Name)
+        r.fromWindows = IsWindowsLibrary(TextOf(token_));
     while (token_.kind != TokenKind::End && !At(u';')) {
         if (token_.kind == TokenKind::Identifier && token_.keyword == Keyword::Name) {
             Advance();
@@ -773,6 +798,10 @@ void UnitReader::ReadRoutine()
     if (whole && At(u';')) {
         Advance();
         ReadDirectives(r);
+        // Imports from the system libraries that do not say their convention
+        // come from units that set stdcall for all ({$calling stdcall}, as
+        // Free Pascal's include files of the Windows API are read).
+        if (r.convention == Convention::Default && r.fromWindows && !r.varargs) r.convention = Convention::Stdcall;
     } else if (whole && r.kind == Routine::Operator) {
         Recover(); // Free Pascal's named results: "operator + (a, b: T) r: T;"
         ReadDirectives(r);

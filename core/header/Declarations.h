@@ -50,6 +50,7 @@ struct Routine {
     bool varargs = false;
     bool external = false;
     bool forward = false;
+    bool fromWindows = false; // external, from one of the Windows system libraries
     /// The exported name that an external or public directive gives as a string.
     std::optional<Text> exportName;
     /// What cannot be read of it; empty when it was read whole.

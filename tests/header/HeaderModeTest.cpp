@@ -128,6 +128,12 @@ const Row kRows[] = {
      "{$calling register}\nprocedure C;\n",
      "void __stdcall A(void);\nvoid __cdecl B(void);\nvoid C(void);\n",
      "5: C uses the register calling convention, which C cannot declare\n"},
+    {"imports from the Windows system libraries are stdcall where they do not say",
+     "function GetTickCount: DWORD; external 'kernel32';\nfunction GetDC(W: HWND): HDC; external user32;\n"
+     "function Mine: Integer; external 'mine.dll';\nfunction Beep(F, D: DWORD): BOOL; external 'KERNEL32.DLL';\n",
+     "DWORD __stdcall GetTickCount(void);\nHDC __stdcall GetDC(HWND W);\nint Mine(void);\n"
+     "BOOL __stdcall Beep(DWORD F, DWORD D);\n",
+     "3: Mine uses the register calling convention (the default), which C cannot declare\n"},
     {"other directives leave no trace",
      "function Max(A, B: Integer): Integer; overload; inline; cdecl; deprecated 'use Math'; platform;\n"
      "procedure Idle; forward; stdcall; assembler; export; far; near; experimental; library;\n",
