@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/text/Checked.h"
 #include "core/text/Errors.h"
 
 namespace quillmark::web {
@@ -39,26 +40,30 @@ std::int32_t TextLines::PassedOver(std::int32_t i, std::int32_t end, const PassO
     return i;
 }
 
-void JoinedLines::Append(TextView s)
+void ChangedLines::Append(TextView s)
 {
+    const std::int32_t at = count_;
+    count_ = AddInt(count_, 1);
+    if (at < input_.Count() && input_.Line(at) == s) return;
+    changed_.push_back(at);
     text_.append(s);
     text_.push_back(u'\n');
-    ++lines_;
 }
 
-void JoinedLines::AddUnchanged(const LineSource& input, std::int32_t first, std::int32_t end)
+void ChangedLines::AddUnchanged(const LineSource& input, std::int32_t first, std::int32_t end)
 {
-    if (&input != source_) {
+    if (&input != &input_ || first != count_) {
         LineSink::AddUnchanged(input, first, end);
         return;
     }
-    for (std::int32_t i = first; i < end; ++i) Append(source_->Line(i));
+    count_ = end;
 }
 
-void JoinedLines::Clear()
+void ChangedLines::Clear()
 {
+    count_ = 0;
+    changed_.clear();
     text_.clear();
-    lines_ = 0;
 }
 
 } // namespace quillmark::web

@@ -1,10 +1,11 @@
 #pragma once
 
 // The page's line lists. The page hands the module its input editor's text
-// whole, as UTF-16 code units, and takes the output editor's text back whole:
-// TextLines reads the lines out of the one text in place, and JoinedLines
-// writes them into one text, so that a batch costs one copy each way and no
-// allocation per line.
+// whole, as UTF-16 code units: TextLines reads the lines out of it in place.
+// The batch writes one line for each input line, and most are copied as they
+// stand: ChangedLines keeps only the others, so that the page takes back the
+// lines it does not have, and builds the output from its own strings for the
+// rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,31 +45,37 @@ private:
     std::vector<Span> lines_;
 };
 
-/// An output kept as one text in which every line is followed by a LF, as an
-/// editor holds the lines a batch has added: "a\nb\n" for a and b.
-class JoinedLines : public LineSink {
+/// The batch's output as the page takes it: one line for each line of the
+/// input, most of them the input's line unchanged, so only the lines that
+/// differ from the input's line at their place are kept, in one text in which
+/// each is followed by a LF, with their indexes. Every other line is the
+/// input's, which the page holds already.
+class ChangedLines : public LineSink {
 public:
+    /// input must outlive the list.
+    explicit ChangedLines(const TextLines& input) : input_(input) {}
+
     void Add(Text s) override { Append(s); }
     /// Appends s; s keeps its text and its storage for the caller's next line.
     void AddRecycling(Text& s) override { Append(s); }
-    /// Copies lines of a TextLines straight from its text.
+    /// Lines of the input at their own places cost a count; others are added one by one.
     void AddUnchanged(const LineSource& input, std::int32_t first, std::int32_t end) override;
     void Clear() override;
 
-    /// Lets AddUnchanged take the lines of input from its text; input must
-    /// outlive the list, or the next CopyFrom.
-    void CopyFrom(const TextLines& input) { source_ = &input; }
-    /// The whole text: each line followed by a LF.
-    TextView Joined() const { return text_; }
     /// The number of lines added.
-    std::size_t Size() const { return lines_; }
+    std::int32_t Count() const { return count_; }
+    /// The indexes of the changed lines, in order.
+    const std::vector<std::int32_t>& Changed() const { return changed_; }
+    /// The changed lines, each followed by a LF.
+    TextView ChangedText() const { return text_; }
 
 private:
     void Append(TextView s);
 
+    const TextLines& input_;
+    std::int32_t count_ = 0;
+    std::vector<std::int32_t> changed_;
     Text text_;
-    std::size_t lines_ = 0;
-    const TextLines* source_ = nullptr;
 };
 
 } // namespace quillmark::web

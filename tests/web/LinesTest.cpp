@@ -58,26 +58,48 @@ TEST(TextLines, ChecksIndexes)
     EXPECT_THROW(lines.Get(-1), RangeError);
 }
 
-TEST(JoinedLines, KeepsEachLineFollowedByLf)
+// The output lines, with those the list did not keep taken from the input.
+std::vector<std::string> Rebuilt(const TextLines& input, const ChangedLines& out)
 {
-    JoinedLines out;
-    EXPECT_EQ(out.Joined(), u"");
-    out.Add(u"one");
-    Text line = u"";
+    std::vector<std::string> lines;
+    std::size_t next = 0;
+    TextView text = out.ChangedText();
+    for (std::int32_t i = 0; i < out.Count(); ++i) {
+        if (next < out.Changed().size() && out.Changed()[next] == i) {
+            const std::size_t lf = text.find(u'\n');
+            lines.push_back(Show(text.substr(0, lf)));
+            text.remove_prefix(lf + 1);
+            ++next;
+        } else {
+            lines.push_back(Show(input.Line(i)));
+        }
+    }
+    EXPECT_EQ(next, out.Changed().size());
+    EXPECT_TRUE(text.empty());
+    return lines;
+}
+
+TEST(ChangedLines, KeepsOnlyLinesThatDifferFromTheInputsAtTheirPlace)
+{
+    const TextLines input(u"a\r\nb\rc\nd\ne");
+    ChangedLines out(input);
+    out.Add(u"a");
+    Text line = u"B\u00a0\xD800";
     out.AddRecycling(line);
-    out.Add(u"three\u00a0\xD800");
-    EXPECT_EQ(out.Joined(), u"one\n\nthree\u00a0\xD800\n");
-    EXPECT_EQ(out.Size(), 3u);
-    // Unchanged lines come from the source's text or, from another source, through texts.
-    const TextLines source(u"x\r\ny\rz");
-    out.CopyFrom(source);
-    out.AddUnchanged(source, 1, 3);
-    const TextLines other(u"p\nq");
-    out.AddUnchanged(other, 0, 1);
-    EXPECT_EQ(out.Joined(), u"one\n\nthree\u00a0\xD800\ny\nz\np\n");
+    out.AddUnchanged(input, 2, 4);
+    out.Add(u"");
+    out.Add(u"past the input");
+    EXPECT_EQ(out.Count(), 6);
+    EXPECT_EQ(out.Changed(), (std::vector<std::int32_t>{1, 4, 5}));
+    EXPECT_EQ(out.ChangedText(), u"B\u00a0\xD800\n\npast the input\n");
+    // Lines of another list, or of the input out of their place, are compared one by one.
+    const TextLines other(u"d\nx");
     out.Clear();
-    EXPECT_EQ(out.Joined(), u"");
-    EXPECT_EQ(out.Size(), 0u);
+    EXPECT_EQ(out.Count(), 0);
+    out.AddUnchanged(other, 0, 2);
+    out.AddUnchanged(input, 2, 3);
+    EXPECT_EQ(out.Changed(), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(Rebuilt(input, out), (std::vector<std::string>{"d", "x", "c"}));
 }
 
 // The batch over the page's lists, where runs of lines go over straight from
@@ -87,7 +109,7 @@ struct BatchCase {
     const char* error;
 };
 
-TEST(JoinedLines, BatchMatchesStringLists)
+TEST(ChangedLines, BatchMatchesStringLists)
 {
     const std::u16string longLine(300, u'x');
     std::u16string many;
@@ -103,8 +125,7 @@ TEST(JoinedLines, BatchMatchesStringLists)
     };
     for (const BatchCase& c : cases) {
         const TextLines input{TextView(c.text)};
-        JoinedLines output;
-        output.CopyFrom(input);
+        ChangedLines output(input);
         StringList plainInput;
         for (std::int32_t i = 0; i < input.Count(); ++i) plainInput.Add(input.Get(i));
         StringList plainOutput;
@@ -122,9 +143,7 @@ TEST(JoinedLines, BatchMatchesStringLists)
         }
         EXPECT_EQ(error, c.error ? c.error : "") << Show(c.text.substr(0, 40));
         EXPECT_EQ(error, plainError);
-        Text joined;
-        for (const Text& line : plainOutput.Lines()) joined += line + u'\n';
-        EXPECT_EQ(Show(output.Joined()), Show(joined)) << Show(c.text.substr(0, 40));
+        EXPECT_EQ(Rebuilt(input, output), test::Show(plainOutput)) << Show(c.text.substr(0, 40));
     }
 }
 

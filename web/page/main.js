@@ -8,7 +8,7 @@
 // and comes back unchanged. The editors draw only the lines in view, so a
 // unit of 65,536 lines takes no longer to show than to translate.
 
-import { EditorState, Transaction } from '@codemirror/state';
+import { EditorState, Text, Transaction } from '@codemirror/state';
 import { EditorView, keymap, highlightSpecialChars } from '@codemirror/view';
 import { history, historyKeymap, insertNewline, selectAll, standardKeymap } from '@codemirror/commands';
 import createQuillmark from './quillmark.js';
@@ -21,18 +21,13 @@ export function errorBoxText(message) {
 
 // --- The module ---------------------------------------------------------
 
-// Decodes UTF-16 fast where the units are well formed; a lone surrogate makes
-// the strict decoder fail, and the units then go over in slices.
-const strictUtf16 = new TextDecoder('utf-16le', { fatal: true });
-
+// Units to a string, unit for unit, lone surrogates too, in slices short
+// enough for an argument list. (The browser's UTF-16 decoder is slower, and
+// would turn a lone surrogate into U+FFFD.)
 function unitsToString(units) {
-    try {
-        return strictUtf16.decode(units);
-    } catch {
-        let s = '';
-        for (let k = 0; k < units.length; k += 8192) s += String.fromCharCode.apply(null, units.subarray(k, k + 8192));
-        return s;
-    }
+    const parts = [];
+    for (let k = 0; k < units.length; k += 4096) parts.push(String.fromCharCode.apply(null, units.subarray(k, k + 4096)));
+    return parts.join('');
 }
 
 class Core {
@@ -40,33 +35,56 @@ class Core {
         this.module = module;
     }
 
-    // The units of a document's text, its lines joined by LF, in the module's
-    // memory; the text is not joined into one string on the way.
+    // The units of a document's text, its lines joined by LF, into the
+    // module's memory; gives the lines, which the output reuses. The lines
+    // are joined a few hundred at a time and copied as one flat string: unit
+    // by unit from each line's own string costs several times as much.
     writeInput(doc) {
         const m = this.module;
+        const lines = [];
+        for (const iter = doc.iterLines(); !iter.next().done; ) lines.push(iter.value);
         const at = m._quillmark_input(doc.length);
         if (at === 0) throw new Error('Out of memory');
         // Views of the memory are taken after the allocation, which may grow it.
         const heap = new Uint16Array(m.HEAPU16.buffer, at, doc.length);
         let k = 0;
-        for (const iter = doc.iter(); !iter.next().done; ) {
-            const s = iter.value;
-            for (let j = 0; j < s.length; ++j) heap[k++] = s.charCodeAt(j);
+        for (let n = 0; n < lines.length; n += 256) {
+            const block = (n > 0 ? '\n' : '') + lines.slice(n, n + 256).join('\n');
+            for (let j = 0; j < block.length; ++j) heap[k++] = block.charCodeAt(j);
         }
+        return lines;
     }
 
-    view(at, units) {
-        return new Uint16Array(this.module.HEAPU16.buffer, at, units);
+    units(at, count) {
+        return new Uint16Array(this.module.HEAPU16.buffer, at, count);
     }
 
-    // Runs the batch over doc; gives its output text and its error's text (empty when none).
+    // Runs the batch over doc; gives the output lines and the error's text
+    // (empty when none). An output line the batch left as it was is the
+    // input's own string.
     translate(doc) {
         const m = this.module;
-        this.writeInput(doc);
-        const failed = m._quillmark_translate(doc.length) !== 0;
-        const output = unitsToString(this.view(m._quillmark_output(), m._quillmark_output_units()));
-        const error = failed ? unitsToString(this.view(m._quillmark_error(), m._quillmark_error_units())) : '';
-        return { output, error };
+        const start = performance.now();
+        const lines = this.writeInput(doc);
+        const read = performance.now();
+        const failed = m._quillmark_translate() !== 0;
+        const ran = performance.now();
+        const count = m._quillmark_output_lines();
+        const changed = new Int32Array(m.HEAP32.buffer, m._quillmark_changed(), m._quillmark_changed_count());
+        const text = unitsToString(this.units(m._quillmark_changed_text(), m._quillmark_changed_units()));
+        lines.length = count;
+        let from = 0;
+        for (const i of changed) {
+            const to = text.indexOf('\n', from);
+            lines[i] = text.slice(from, to);
+            from = to + 1;
+        }
+        const error = failed ? unitsToString(this.units(m._quillmark_error(), m._quillmark_error_units())) : '';
+        // The steps' times, for the browser's performance tools and the benchmark.
+        performance.measure('quillmark: read Memo1', { start, end: read });
+        performance.measure('quillmark: batch', { start: read, end: ran });
+        performance.measure('quillmark: take the output', { start: ran });
+        return { lines, error };
     }
 }
 
@@ -125,8 +143,8 @@ function createMemo(parent, id, labelId) {
     });
 }
 
-// Replaces an editor's whole text, caret at the start, as the window's
-// editors show a new text; not a step to undo.
+// Replaces an editor's whole text (a string or a document), caret at the
+// start, as the window's editors show a new text; not a step to undo.
 function setText(view, text) {
     view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: text },
@@ -175,9 +193,14 @@ function Button1Click() {
     try {
         result = core.translate(memo1.state.doc);
     } catch (e) {
-        result = { output: '', error: e instanceof Error ? e.message : String(e) };
+        result = { lines: [], error: e instanceof Error ? e.message : String(e) };
     }
-    setText(memo2, result.output);
+    // Every line the batch wrote ends in a line break, the last one too.
+    const { lines } = result;
+    if (lines.length > 0) lines.push('');
+    const shown = performance.now();
+    setText(memo2, lines.length === 0 ? Text.empty : Text.of(lines));
+    performance.measure('quillmark: show in Memo2', { start: shown });
     if (result.error !== '') showError(result.error);
 }
 
