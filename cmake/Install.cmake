@@ -20,6 +20,14 @@ else()
   install(FILES LICENSE DESTINATION . ${runtime})
 endif()
 
+# The page, which the web preset builds with emscripten into build/web/site:
+# installed where a build finds it at install time, for any web server to serve.
+set(QUILLMARK_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web/site CACHE PATH "The built page to install as share/quillmark/web")
+if(NOT EMSCRIPTEN)
+  install(DIRECTORY ${QUILLMARK_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmark/web OPTIONAL
+          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${runtime})
+endif()
+
 if(UNIX AND NOT APPLE)
   # The desktop integration describes the window; without it there is nothing to launch.
   if(TARGET quillmark)

@@ -96,9 +96,8 @@ done
 
 # The page: every file readable, not executable, and the same as the built one.
 if [ -n "$web_site" ]; then
-  if grep ' ./usr/share/quillmark/web/' "$work/contents" | grep -qv '^-rw-r--r--'; then
-    fail "page files not mode 644: $(grep ' ./usr/share/quillmark/web/' "$work/contents" | grep -v '^-rw-r--r--')"
-  fi
+  modes=$(awk '$6 ~ /^\.\/usr\/share\/quillmark\/web\/./ && $1 !~ /^d/ && $1 != "-rw-r--r--"' "$work/contents")
+  [ -z "$modes" ] || fail "page files not mode 644: $modes"
   diff -r "$web_site" "$work/root/usr/share/quillmark/web" >/dev/null || fail "the packaged page differs from $web_site"
 fi
 
