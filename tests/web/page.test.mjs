@@ -249,17 +249,17 @@ describe('the window', () => {
         await page.close();
     });
 
-    test('Tab goes round Memo1, Memo2 and Button1, and types nothing', async () => {
+    test('Tab goes round Memo1, Memo2, Button1 and the mode, and types nothing', async () => {
         const page = await openPage();
         assert.equal(await focused(page), 'Memo1');
-        for (const next of ['Memo2', 'Button1', 'Memo1', 'Memo2']) {
+        for (const next of ['Memo2', 'Button1', 'Mode', 'Memo1', 'Memo2']) {
             await page.keyboard.press('Tab');
             assert.equal(await focused(page), next);
         }
         await page.keyboard.press('Shift+Tab');
         assert.equal(await focused(page), 'Memo1');
         await page.keyboard.press('Shift+Tab');
-        assert.equal(await focused(page), 'Button1');
+        assert.equal(await focused(page), 'Mode');
         assert.equal(await text(page, 'Memo1'), '');
         assert.equal(await text(page, 'Memo2'), '');
         await page.close();

@@ -210,8 +210,9 @@ button1.addEventListener('click', () => {
     else coreReady.then(Button1Click, () => showError('The translator could not be loaded'));
 });
 
-// Tab goes round Memo1, Memo2, Button1 and back to Memo1, as in the window.
-const tabOrder = [memo1.contentDOM, memo2.contentDOM, button1];
+// Tab goes round Memo1, Memo2, Button1 and back to Memo1, as in the window,
+// by way of the mode beside the button, which the window does not have.
+const tabOrder = [memo1.contentDOM, memo2.contentDOM, button1, mode];
 document.getElementById('Form1').addEventListener('keydown', (event) => {
     if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
     const at = tabOrder.indexOf(document.activeElement);
