@@ -82,14 +82,16 @@ const boxOpen = (page) => page.evaluate(() => document.getElementById('ErrorBox'
 async function copyAll(page, id) {
     await page.focus(`#${id}`);
     await page.keyboard.press('Control+A');
-    const copied = page.evaluate(
-        () =>
-            new Promise((done) =>
-                window.addEventListener('copy', (e) => done(e.clipboardData.getData('text/plain')), { once: true }),
-            ),
-    );
+    // The listener is in place before the key goes, and the copy is awaited after it.
+    await page.evaluate(() => {
+        window.copied = undefined;
+        window.addEventListener('copy', (e) => (window.copied = e.clipboardData.getData('text/plain')), {
+            once: true,
+        });
+    });
     await page.keyboard.press('Control+C');
-    return copied;
+    await page.waitForFunction(() => window.copied !== undefined, null, { timeout: 10000 });
+    return page.evaluate(() => window.copied);
 }
 
 // Memo2's text after a batch that wrote these lines: each ends in a line break.
