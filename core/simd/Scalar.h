@@ -74,7 +74,7 @@ inline void LowerInto(const char16_t* from, std::size_t n, char16_t* to)
 
 /// LowerInto s, and which of units the folded text holds: bit k for units[k].
 template <std::size_t N>
-unsigned LowerFindingUnits(std::u16string_view s, char16_t* to, const std::array<char16_t, N>& units)
+inline unsigned LowerFindingUnits(std::u16string_view s, char16_t* to, const std::array<char16_t, N>& units)
 {
     static_assert(N <= 32);
     unsigned seen = 0;
@@ -91,7 +91,7 @@ unsigned LowerFindingUnits(std::u16string_view s, char16_t* to, const std::array
 /// entry k for s[i] == units[k]. A lower-case letter among units is found in
 /// either case.
 template <std::size_t N>
-std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const std::array<char16_t, N>& units)
+inline std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const std::array<char16_t, N>& units)
 {
     std::array<std::uint64_t, N> at{};
     for (std::size_t i = 0; i < s.size() && i < 64; ++i) {

@@ -151,7 +151,7 @@ inline void LowerInto(const char16_t* from, std::size_t n, char16_t* to)
 }
 
 template <std::size_t N>
-unsigned LowerFindingUnits(std::u16string_view s, char16_t* to, const std::array<char16_t, N>& units)
+inline unsigned LowerFindingUnits(std::u16string_view s, char16_t* to, const std::array<char16_t, N>& units)
 {
     static_assert(N <= 32);
     const std::size_t n = s.size();
@@ -184,7 +184,7 @@ unsigned LowerFindingUnits(std::u16string_view s, char16_t* to, const std::array
 }
 
 template <std::size_t N>
-std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const std::array<char16_t, N>& units)
+inline std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const std::array<char16_t, N>& units)
 {
     std::array<std::uint64_t, N> at{};
     const std::size_t n = s.size() < 64 ? s.size() : 64;
