@@ -17,9 +17,9 @@
 #include "cli/InputLines.h"
 #include "cli/OutputLines.h"
 #include "core/codec/Codec.h"
-#include "core/translate/Translate.h"
 #include "core/text/Errors.h"
 #include "core/text/StringList.h"
+#include "core/translate/Translate.h"
 
 namespace quillmark::fuzz {
 namespace {

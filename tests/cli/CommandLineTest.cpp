@@ -190,8 +190,8 @@ TEST_F(CommandLine, ReadsWhatIsNotUtf8AsWindows1252)
          "not UTF-8 (first invalid byte at offset 2); read as Windows-1252"},
         {"a 0x81 byte", "function F: char; // \x81\x80\n", "char F(void); // \xC2\x81\xE2\x82\xAC\n",
          "not UTF-8 (first invalid byte at offset 21); read as Windows-1252"},
-        {"valid UTF-8 that reads as Windows-1252 too",
-         "procedure A; // Ren\xC3\xA9 \xC2\xA9\n", "void A(void); // Ren\xC3\xA9 \xC2\xA9\n", ""},
+        {"valid UTF-8 that reads as Windows-1252 too", "procedure A; // Ren\xC3\xA9 \xC2\xA9\n",
+         "void A(void); // Ren\xC3\xA9 \xC2\xA9\n", ""},
     };
     for (const Case& c : cases) {
         WriteFile(Path("in.pas"), c.input);

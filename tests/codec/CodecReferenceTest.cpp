@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <utf8.h>
 
-#include "tests/support/Bytes.h"
 #include "core/codec/Codec.h"
+#include "tests/support/Bytes.h"
 
 namespace quillmark {
 namespace {

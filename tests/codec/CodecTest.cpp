@@ -10,8 +10,8 @@
 #define QUILLMARK_HAVE_ICONV 1
 #endif
 
-#include "tests/support/Bytes.h"
 #include "core/codec/Codec.h"
+#include "tests/support/Bytes.h"
 
 namespace quillmark {
 namespace {
@@ -147,14 +147,14 @@ TEST(ChooseEncoding, FallsBackToWindows1252OnlyWithoutNameOrMark)
     const Case cases[] = {
         {"valid UTF-8 stays UTF-8", "// caf\xC3\xA9\r\n// \xC2\xA9\n", std::nullopt, Encoding::Utf8, std::nullopt,
          std::nullopt, 2, u"// caf\u00E9\r\n// \u00A9\n"},
-        {"\xE9 in a comment", "procedure A; // caf\xE9\r\nx\r\n", std::nullopt, Encoding::Windows1252, 19,
-         std::nullopt, 2, u"procedure A; // caf\u00E9\r\nx\r\n"},
+        {"\xE9 in a comment", "procedure A; // caf\xE9\r\nx\r\n", std::nullopt, Encoding::Windows1252, 19, std::nullopt,
+         2, u"procedure A; // caf\u00E9\r\nx\r\n"},
         {"a \xA9 after a long ASCII run", longAscii + "\n// \xA9 2001\n", std::nullopt, Encoding::Windows1252, 104,
          std::nullopt, 2, Text(100, u'a') + u"\n// \u00A9 2001\n"},
         {"0x81, unassigned in the code page", "x\x81\x80\n", std::nullopt, Encoding::Windows1252, 1, std::nullopt, 1,
          u"x\u0081\u20AC\n"},
-        {"valid UTF-8 before the first bad byte", "\xC3\xB6\xF6", std::nullopt, Encoding::Windows1252, 2,
-         std::nullopt, 0, u"\u00C3\u00B6\u00F6"},
+        {"valid UTF-8 before the first bad byte", "\xC3\xB6\xF6", std::nullopt, Encoding::Windows1252, 2, std::nullopt,
+         0, u"\u00C3\u00B6\u00F6"},
         {"empty", "", std::nullopt, Encoding::Utf8, std::nullopt, std::nullopt, 0, u""},
         {"a UTF-8 mark decides strictly", "\xEF\xBB\xBFx\xE9", std::nullopt, Encoding::Utf8, std::nullopt, 4, 0, u""},
         {"a UTF-16 mark decides strictly", Bytes({0xFF, 0xFE, 'a', 0, 0x00, 0xDC}), std::nullopt, Encoding::Utf16LE,

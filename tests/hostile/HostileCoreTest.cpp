@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "core/translate/Translate.h"
 #include "core/text/Errors.h"
+#include "core/translate/Translate.h"
 
 namespace quillmark::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "tests/reference/ReferenceTranslate.h"
 #include "core/text/Errors.h"
+#include "tests/reference/ReferenceTranslate.h"
 
 namespace quillmark::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
-#include "core/translate/Translate.h"
 #include "core/text/Errors.h"
+#include "core/translate/Translate.h"
 
 namespace quillmark::test {
 namespace {
