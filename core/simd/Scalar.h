@@ -210,7 +210,7 @@ inline BreakScan ScanBreaks16(const char* p)
     BreakScan scan{0, 0};
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes a word: lines are short, and every byte is looked at.
-        for (int half = 0; half < 2; ++half) {
+        for (std::size_t half = 0; half < 2; ++half) {
             const std::uint64_t w = Load64(p + 8 * half);
             const std::uint64_t breaks = ZeroBytes(w ^ 0x0A0A0A0A0A0A0A0Au) | ZeroBytes(w ^ 0x0D0D0D0D0D0D0D0Du);
             scan.breaks |= GatherHighBits(breaks) << (8 * half);

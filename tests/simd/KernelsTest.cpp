@@ -37,6 +37,8 @@ using Byte = unsigned char;
 using Units = std::u16string_view;
 
 // The scalar result of call against plain; the SSE2 result against the scalar one.
+// where is a chain of stream insertions (" at " << n), so it cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #if defined(QUILLMARK_HAVE_SSE2)
 #define EXPECT_KERNEL(call, plain, where)                                                                              \
     do {                                                                                                               \
@@ -47,6 +49,7 @@ using Units = std::u16string_view;
 #else
 #define EXPECT_KERNEL(call, plain, where) EXPECT_EQ(scalar::call, plain) << "scalar::" #call << where
 #endif
+// NOLINTEND(bugprone-macro-parentheses)
 
 constexpr std::size_t kMaxLength = 64;
 constexpr std::size_t kTrials = 24;
@@ -415,7 +418,7 @@ TEST(Kernels, LineBreaksOfTheFirstNBytes)
                 const std::size_t readable = n > 8 ? 16 : 8;
                 ExactBuffer<Byte> b(align, readable);
                 std::vector<Byte> content = Content(rng, readable, trial, kEdgeBytes);
-                for (std::size_t k = static_cast<std::size_t>(n); k < readable; ++k) content[k] = k % 2 ? '\r' : '\n';
+                for (auto k = static_cast<std::size_t>(n); k < readable; ++k) content[k] = k % 2 ? '\r' : '\n';
                 b.Fill(content);
                 const Byte* p = b.Data();
                 const auto count = static_cast<std::size_t>(n);
