@@ -20,9 +20,8 @@ else()
   install(FILES LICENSE DESTINATION . ${runtime})
 endif()
 
-# The page, which the web preset builds with emscripten into build/web/site:
-# installed where a build finds it at install time, for any web server to serve.
-set(QUILLMARK_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web/site CACHE PATH "The built page to install as share/quillmark/web")
+# The page (QUILLMARK_WEB_SITE), installed where a build finds it at install
+# time, for any web server to serve.
 if(NOT EMSCRIPTEN)
   install(DIRECTORY ${QUILLMARK_WEB_SITE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quillmark/web OPTIONAL
           FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${runtime})
