@@ -191,11 +191,14 @@ inline std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const s
     // A short text is padded with zeros; what they match is masked off below.
     char16_t padded[8] = {};
     const char16_t* p = s.data();
+    // cppcheck follows one caller's length into these conditions and calls them fixed.
+    // cppcheck-suppress knownConditionTrueFalse
     if (n < 8) {
         std::memcpy(padded, s.data(), n * sizeof(char16_t));
         p = padded;
     }
     for (std::size_t i = 0;; i += 8) {
+        // cppcheck-suppress knownConditionTrueFalse
         if (n >= 8 && i + 8 > n) i = n - 8;
         const __m128i raw = Load128(p + i);
         const __m128i folded = _mm_or_si128(raw, _mm_set1_epi16(0x20));
@@ -205,6 +208,7 @@ inline std::array<std::uint64_t, N> UnitPositions(std::u16string_view s, const s
             const auto bits = static_cast<std::uint64_t>(Mask(_mm_packs_epi16(same, same)) & 0xFF);
             at[k] |= bits << i;
         }
+        // cppcheck-suppress knownConditionTrueFalse
         if (i + 8 >= n) break;
     }
     if (n < 8)
