@@ -284,7 +284,7 @@ describe('the window', () => {
             const page = await openPage();
             await paste(page, 'Memo1', pasted);
             await page.evaluate(() => window.quillmark.setText('Memo2', 'stale'));
-            // The second click runs the whole batch again from an empty Memo2.
+            // The second click gives the same: Memo2 as the batch left it, and the box.
             for (let click = 1; click <= 2; ++click) {
                 await page.click('#Button1');
                 assert.equal(await boxOpen(page), true);
@@ -310,6 +310,45 @@ describe('the window', () => {
             await page.close();
         });
     }
+
+    // The page runs the batch while Memo1 rests and a click shows that result;
+    // a click on a text it has not seen runs the batch itself.
+    test('a click shows the batch of the text Memo1 has now, worked out before or not', async () => {
+        const page = await openPage();
+        const late = `unit a;\nprocedure Foo;\n${'x'.repeat(300)} // late comment`;
+        await paste(page, 'Memo1', late);
+        await page.waitForFunction(() => window.quillmark.prepared());
+        for (let click = 1; click <= 2; ++click) {
+            await page.click('#Button1');
+            assert.equal(await page.textContent('#ErrorText'), 'Range check error.');
+            assert.equal(await text(page, 'Memo2'), outputOf(['unit a;', 'void Foo(void); ']));
+            await page.click('#ErrorBox button');
+        }
+        // A new text and a click in one go: the click cannot take the old result.
+        const shown = await page.evaluate(() => {
+            window.quillmark.setText('Memo1', 'procedure Bar(b: integer);\r\nx');
+            const before = window.quillmark.prepared();
+            document.getElementById('Button1').click();
+            return { before, after: window.quillmark.prepared(), memo2: window.quillmark.text('Memo2') };
+        });
+        assert.deepEqual(shown, { before: false, after: true, memo2: outputOf(['void Bar(int b); ', 'x']) });
+        assert.equal(await boxOpen(page), false);
+        // Typed keys make a new text too; the header mode is not worked out before.
+        await page.focus('#Memo1');
+        await page.keyboard.press('Control+End');
+        await page.keyboard.type(';');
+        await page.click('#Button1');
+        assert.equal(await text(page, 'Memo2'), outputOf(['void Bar(int b); ', 'x;']));
+        await page.selectOption('#Mode', 'windows');
+        await page.click('#Button1');
+        assert.ok((await text(page, 'Memo2')).includes('void Bar(int b);'));
+        await page.selectOption('#Mode', 'classic');
+        await page.waitForFunction(() => window.quillmark.prepared());
+        await page.click('#Button1');
+        assert.equal(await text(page, 'Memo2'), outputOf(['void Bar(int b); ', 'x;']));
+        assert.deepEqual(page.errors, []);
+        await page.close();
+    });
 
     test('the system clipboard: Ctrl+V in, Ctrl+C out', async () => {
         const page = await openPage();

@@ -7,6 +7,10 @@
 // every unit a user typed or pasted, a lone surrogate too, reaches the batch
 // and comes back unchanged. The editors draw only the lines in view, so a
 // unit of 65,536 lines takes no longer to show than to translate.
+//
+// The batch's result depends on Memo1's text alone, so the page works it out
+// as soon as Memo1 rests (see prepareSoon) and a click only shows it; a click
+// on a text the page has not seen yet runs the batch itself.
 
 import { EditorState, Text, Transaction } from '@codemirror/state';
 import { EditorView, keymap, highlightSpecialChars } from '@codemirror/view';
@@ -28,6 +32,17 @@ function unitsToString(units) {
     const parts = [];
     for (let k = 0; k < units.length; k += 4096) parts.push(String.fromCharCode.apply(null, units.subarray(k, k + 4096)));
     return parts.join('');
+}
+
+// The same, quicker through the browser's decoder, which refuses a lone
+// surrogate instead of replacing it; those texts take the slow way.
+const utf16 = new TextDecoder('utf-16le', { fatal: true });
+function unitsToStringQuickly(units) {
+    try {
+        return utf16.decode(units);
+    } catch {
+        return unitsToString(units);
+    }
 }
 
 class Core {
@@ -71,7 +86,7 @@ class Core {
         const ran = performance.now();
         const count = m._quillmark_output_lines();
         const changed = new Int32Array(m.HEAP32.buffer, m._quillmark_changed(), m._quillmark_changed_count());
-        const text = unitsToString(this.units(m._quillmark_changed_text(), m._quillmark_changed_units()));
+        const text = unitsToStringQuickly(this.units(m._quillmark_changed_text(), m._quillmark_changed_units()));
         lines.length = count;
         let from = 0;
         for (const i of changed) {
@@ -122,7 +137,7 @@ const noLineCopy = EditorView.domEventHandlers({
     cut: (event, view) => view.state.selection.ranges.every((r) => r.empty),
 });
 
-function createMemo(parent, id, labelId) {
+function createMemo(parent, id, labelId, more = []) {
     return new EditorView({
         parent,
         state: EditorState.create({
@@ -138,6 +153,7 @@ function createMemo(parent, id, labelId) {
                 ]),
                 EditorView.contentAttributes.of({ id, 'aria-labelledby': labelId, 'aria-multiline': 'true' }),
                 memoTheme,
+                more,
             ],
         }),
     });
@@ -156,7 +172,14 @@ function setText(view, text) {
 
 // --- The window ---------------------------------------------------------
 
-const memo1 = createMemo(document.getElementById('Memo1Box'), 'Memo1', 'Pascal');
+// Each new text of Memo1 gets its batch run soon (prepareSoon, below).
+const memo1Edits = EditorView.updateListener.of((update) => {
+    if (!update.docChanged) return;
+    let inserted = 0;
+    update.changes.iterChanges((fromA, toA, fromB, toB, text) => (inserted += text.length));
+    prepareSoon(inserted);
+});
+const memo1 = createMemo(document.getElementById('Memo1Box'), 'Memo1', 'Pascal', [memo1Edits]);
 const memo2 = createMemo(document.getElementById('Memo2Box'), 'Memo2', 'C');
 const button1 = document.getElementById('Button1');
 const errorBox = document.getElementById('ErrorBox');
@@ -166,6 +189,7 @@ let core = null;
 const coreReady = createQuillmark().then((module) => {
     core = new Core(module);
     document.documentElement.dataset.ready = 'true';
+    prepareSoon(Infinity);
 });
 
 function showError(message) {
@@ -176,6 +200,7 @@ function showError(message) {
 // The mode beside the button: the line-by-line translation, selected at
 // start, or a C header for one of two targets.
 const mode = document.getElementById('Mode');
+mode.addEventListener('change', () => prepareSoon(Infinity));
 
 function HeaderClick() {
     try {
@@ -185,23 +210,53 @@ function HeaderClick() {
     }
 }
 
-// The batch runs to its end inside the click; Memo2 keeps what it wrote
-// before an error, and the box then tells the error.
-function Button1Click() {
-    if (mode.value !== 'classic') return HeaderClick();
+// The batch over a text of Memo1, run to its end: Memo2's next text, the
+// lines written before an error when one stopped it, and the error's text.
+function batchOf(doc) {
     let result;
     try {
-        result = core.translate(memo1.state.doc);
+        result = core.translate(doc);
     } catch (e) {
         result = { lines: [], error: e instanceof Error ? e.message : String(e) };
     }
     // Every line the batch wrote ends in a line break, the last one too.
     const { lines } = result;
     if (lines.length > 0) lines.push('');
+    return { doc, output: lines.length === 0 ? Text.empty : Text.of(lines), error: result.error };
+}
+
+// The last batch's result and the text it ran over. Texts do not change in
+// place (an edit gives Memo1 a new one), so the same text gives the same
+// result.
+let prepared = null;
+
+function prepare() {
+    const doc = memo1.state.doc;
+    if (core && mode.value === 'classic' && prepared?.doc !== doc) prepared = batchOf(doc);
+}
+
+// Runs the batch over Memo1's text once the page is idle: at once after a
+// text that came in one go (a paste, a long text set by a script) or a short
+// one, because a click usually follows; while someone types in a long text,
+// only after a pause, so that each key is not followed by a whole batch.
+let prepareTimer = 0;
+const whenIdle = window.requestIdleCallback ?? ((work) => setTimeout(work, 1));
+function prepareSoon(inserted) {
+    const quick = inserted >= 65536 || memo1.state.doc.length < 65536;
+    clearTimeout(prepareTimer);
+    prepareTimer = setTimeout(() => whenIdle(prepare), quick ? 0 : 300);
+}
+
+// Memo2 gets the batch's output, kept up to an error, and the box then tells
+// the error.
+function Button1Click() {
+    if (mode.value !== 'classic') return HeaderClick();
+    const doc = memo1.state.doc;
+    if (prepared?.doc !== doc) prepared = batchOf(doc);
     const shown = performance.now();
-    setText(memo2, lines.length === 0 ? Text.empty : Text.of(lines));
+    setText(memo2, prepared.output);
     performance.measure('quillmark: show in Memo2', { start: shown });
-    if (result.error !== '') showError(result.error);
+    if (prepared.error !== '') showError(prepared.error);
 }
 
 button1.addEventListener('click', () => {
@@ -235,4 +290,6 @@ window.quillmark = {
         return { from, to };
     },
     lineCount: (id) => memos[id].state.doc.lines,
+    // Whether a click now only shows a result worked out before.
+    prepared: () => prepared?.doc === memo1.state.doc,
 };
