@@ -48,7 +48,7 @@ machine=$(od -An -tu2 -j18 -N2 "$cli" | tr -d ' ')
 # run to a wall-clock bound, which an emulator cannot keep; and the golden headers through the host's C
 # compilers, which start the program without qemu (the header suite compares the same headers in-process).
 slow='CommandLine.AtMost65536Lines|HostileCli.FiftyMegabyteLine|Hostile.MostLinesAtFiveThousandUnitsEach'
-slow+='|HeaderHostile.AMillionLinesInLinearTime|^header\.compile\.'
+slow+='|HeaderHostile.AMillionLinesHaveNoLimit|^header\.compile\.'
 echo "== the suites under qemu-aarch64"
 QUILLMARK_TEST_LAUNCHER="${qemu[*]}" ctest --test-dir "$build" -j2 --output-on-failure --no-tests=error -E "$slow" ||
   fail "a suite under qemu"
