@@ -72,7 +72,7 @@ void BM_CommandLine(benchmark::State& state)
         benchmark::DoNotOptimize(FindInvalid(Unit(), Encoding::Utf8));
         const cli::InputLines input(Unit(), Encoding::Utf8);
         std::size_t written = 0;
-        cli::OutputLines output([&written](std::string_view block) { written += block.size(); }, "\n");
+        cli::OutputLines output([&written](std::string_view block) { written += block.size(); }, "\n", &input);
         TranslateLines(input, output);
         output.Flush();
         benchmark::DoNotOptimize(written);

@@ -149,6 +149,11 @@ std::size_t InputLines::StartOf(std::size_t index) const
 {
     // The line just located, which the cursor has passed already.
     if (index == locatedIndex_) return located_.start;
+    // A line of the last run passed over, which an output list that copies
+    // lines one by one reads after the cursor has gone past them.
+    const auto first = static_cast<std::size_t>(runFirst_);
+    if (runFirst_ >= 0 && index >= first && index < first + static_cast<std::size_t>(runSize_))
+        return run_[index - first].start;
     if (index < cursorIndex_) {
         cursorIndex_ = 0;
         cursorStart_ = 0;
