@@ -2,8 +2,6 @@
 // translation or one of its two errors, and copy every other line untouched.
 #include "tests/support/TestSupport.h"
 
-#include <chrono>
-
 #include "core/text/Errors.h"
 #include "core/translate/Translate.h"
 
@@ -108,8 +106,8 @@ TEST(Hostile, TenThousandNestedBrackets)
 TEST(Hostile, MillionsOfBraceSectionsInOneLine)
 {
     // Each section cut in place would move the rest of the line: hours for a
-    // line of a few megabytes. Copied out in one pass it takes milliseconds, so
-    // the bound below is far from both.
+    // line of a few megabytes, which the suite's time limit (300 s) stops.
+    // Copied out in one pass it takes milliseconds.
     constexpr std::size_t kSections = 2'000'000;
     Text line;
     line.reserve(2 * kSections + 16);
@@ -117,12 +115,9 @@ TEST(Hostile, MillionsOfBraceSectionsInOneLine)
     line += u"}procedure Foo;";
     StringList in{line};
     StringList out;
-    const auto start = std::chrono::steady_clock::now();
     TranslateLines(in, out);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(out.Count(), 1);
     EXPECT_EQ(Show(out.Get(0)), "void Foo(void); ");
-    EXPECT_LT(took.count(), 20.0);
 }
 
 } // namespace
