@@ -1,5 +1,5 @@
 // The header mode, one row per rule: a few lines of Pascal, the prototypes
-// they give (the part of the header between extern "C" and its end) and the
+// they give (the lines of the header between extern "C" and its end) and the
 // warnings, as "LINE: REASON" with "; left out" where the declaration is.
 // Then what frames the prototypes, the golden units, and input no compiler
 // would take, which must still end in a header.

@@ -124,23 +124,14 @@ std::vector<T> Content(std::mt19937& rng, std::size_t n, std::size_t trial, cons
     return v;
 }
 
-std::string Where(const char16_t* p, std::size_t n, std::size_t align)
+// The buffer's alignment and contents, in hex, for a failure's message.
+template <typename Unit> std::string Where(const Unit* p, std::size_t n, std::size_t align)
 {
-    std::string s = " at alignment " + std::to_string(align) + ", units:";
+    constexpr bool units = sizeof(Unit) == 2;
+    std::string s = " at alignment " + std::to_string(align) + (units ? ", units:" : ", bytes:");
     for (std::size_t i = 0; i < n; ++i) {
         char hex[8];
-        std::snprintf(hex, sizeof hex, " %04X", static_cast<unsigned>(p[i]));
-        s += hex;
-    }
-    return s;
-}
-
-std::string Where(const Byte* p, std::size_t n, std::size_t align)
-{
-    std::string s = " at alignment " + std::to_string(align) + ", bytes:";
-    for (std::size_t i = 0; i < n; ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(p[i]));
+        std::snprintf(hex, sizeof hex, units ? " %04X" : " %02X", static_cast<unsigned>(p[i]));
         s += hex;
     }
     return s;
