@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/cheader/resolve/CModel.h"
+#include "core/cheader/write/c/CModel.h"
 
 namespace quillmark::cheader {
 

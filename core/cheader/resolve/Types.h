@@ -16,11 +16,11 @@
 
 #include "core/cheader/CHeader.h"
 #include "core/cheader/read/Declarations.h"
-#include "core/cheader/resolve/CModel.h"
 #include "core/cheader/resolve/Layout.h"
 #include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/StructLayout.h"
+#include "core/cheader/write/c/CModel.h"
 
 namespace quillmark::cheader {
 
