@@ -42,8 +42,8 @@ Text Folded(TextView s)
 
 namespace {
 
-/// A reason of what and the routine's name, made in one allocation: most
-/// routines of a unit are asked, and the name is copied only for one left out.
+/// A reason of what and the routine's name, made in one allocation: a unit
+/// of many routines leaves many out (methods, overloads).
 Text Reason(std::u16string_view what, TextView name, std::u16string_view after = {})
 {
     Text out;
@@ -340,7 +340,7 @@ std::optional<model::Routine> PrototypeMaker::Make(const Routine& r, const Param
     if (reason.empty() && !IsIdentifier(cName)) reason = u"exported name '" + Text(cName) + u"' is no C name";
     if (reason.empty() && IsReservedInC(cName)) reason = Text(cName) + u" is a name C reserves";
     if (reason.empty() && written_.find(cName) != written_.end())
-        reason = u"second declaration of C name " + Text(cName);
+        reason = Reason(u"second declaration of C name ", cName); // each overload after the first
     if (!reason.empty()) return std::nullopt;
     std::optional<model::Signature> signature = Build(r, list, name, cName, reason, conventionWarning);
     if (!signature) return std::nullopt;
