@@ -43,7 +43,7 @@ constexpr std::size_t kSystemUnit = static_cast<std::size_t>(-1);
 /// messages: offsets into that text.
 struct Position {
     std::size_t offset = 0; // of the declaration's first token
-    std::size_t end = 0;    // past its last
+    std::size_t end = 0;    // past its last; 0 when not known
     std::size_t line = 0;   // 1-based; 0 when not counted
 };
 

@@ -350,7 +350,7 @@ std::optional<model::Routine> PrototypeMaker::Make(const Routine& r, const Param
     routine->name = name;
     routine->exportName = cName;
     routine->signature = std::move(*signature);
-    routine->position = {r.offset, r.offset, r.line};
+    routine->position = {r.offset, 0, r.line};
     routine->lead = CommentLines(source_, r.lead);
     routine->trail = CommentText(source_, r.trail);
     return routine;
