@@ -106,6 +106,10 @@ struct Type {
 
     std::uint8_t pointers = 0; // pointer levels on the type; a Handle's own reference is not one
     bool readOnly = false;     // the innermost target, behind the pointers, is not written through them
+    /// A pointer whose target has no form here (a managed type, or the type
+    /// being declared around it): the Pascal name of that target, for a
+    /// comment; the type is then a pointer to Void.
+    Text pointsTo;
 
     std::vector<Type> element;                              // Array: one, the element type
     std::vector<std::uint64_t> dims;                        // Array: element counts, outermost first
