@@ -34,11 +34,9 @@ constexpr const char16_t* kUnit = u"unit M;\ninterface\ntype\n  TBig = record a,
 
 /// The unit's routines as the model has them on a target, by name; a routine left out is missing.
 struct Resolved {
-    explicit Resolved(Target target) : facts(FactsOf(target)), layouts(facts, &scope)
+    explicit Resolved(Target target)
+        : facts(FactsOf(target)), layouts(facts, &scope), expanded(Preprocess(kUnit, Options(facts)))
     {
-        PreprocessOptions options;
-        options.target = &facts;
-        expanded = Preprocess(kUnit, options);
         const TextView source = expanded.Source();
         const std::size_t self = scope.AddUnit({});
         PrototypeMaker maker(facts, scope, self, source, &layouts);
@@ -56,6 +54,12 @@ struct Resolved {
                 routines.emplace(Utf8(m->name), std::move(*m));
         };
         ReadDeclarations(source, sinks);
+    }
+    static PreprocessOptions Options(const TargetFacts& facts)
+    {
+        PreprocessOptions options;
+        options.target = &facts;
+        return options;
     }
     static std::string Utf8(TextView text)
     {
