@@ -146,6 +146,41 @@ constexpr BuiltInType kBuiltIns[] = {
 
 } // namespace
 
+BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode)
+{
+    const LayoutFacts& f = target.layout;
+    switch (row.sizing) {
+    case Sizing::Fixed:
+        return {row.size, row.size};
+    case Sizing::Int64:
+        return {row.size, f.int64Align};
+    case Sizing::Pointer:
+        return {target.pointerSize, target.pointerSize};
+    case Sizing::Char:
+        return {mode.charSize, mode.charSize};
+    case Sizing::Integer:
+        return {mode.integerSize, mode.integerSize};
+    case Sizing::Extended:
+        return {f.extendedSize, f.extendedAlign};
+    case Sizing::Real48:
+        return {row.size, f.real48Align};
+    case Sizing::Short:
+        return {256, 1};
+    case Sizing::Handle:
+        return {f.handleSize, f.handleSize};
+    case Sizing::Guid:
+        return {row.size, 4}; // the GUID's LongWord
+    case Sizing::None:
+        break;
+    }
+    return {};
+}
+
+std::u16string_view SpellingOf(const BuiltInType& row, const TargetFacts& target)
+{
+    return target.spelling == CSpelling::Sdk ? row.windows : row.unixSpelling;
+}
+
 std::span<const BuiltInType> BuiltInTypes()
 {
     return kBuiltIns;

@@ -1,15 +1,17 @@
 #pragma once
 
 // The Pascal built-in types, one row each: how the target sizes the type
-// (Layout.cpp lays it out from the row), whether it is an ordinal and of
-// which sign, and how C spells it on Windows and on Unix (CTypes.cpp). The
-// one table {$IF} SizeOf, layout, passing and spelling read, so that they
-// cannot disagree; Layout.BuiltInsHaveTheSizeOfTheirCSpelling holds every
-// row's laid-out size to its C spelling's on every target.
+// (MeasureBuiltIn, which {$IF} SizeOf and the layout both call), whether it
+// is an ordinal and of which sign, and how C spells it under each CSpelling
+// (CTypes.cpp). The one table {$IF} SizeOf, layout, passing and spelling
+// read, so that they cannot disagree; header.builtins holds the three sizes
+// to the C compiler's sizeof on every target and in every {$mode}.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "core/cheader/Target.h"
 
 namespace quillmark::cheader {
 
@@ -45,10 +47,22 @@ struct BuiltInType {
     std::uint8_t size;
     Range range;
     CForm form;
-    std::u16string_view windows; // as the Windows SDK spells the same width
-    std::u16string_view unixSpelling;
+    std::u16string_view windows;      // CSpelling::Sdk: as the Windows SDK spells the same width
+    std::u16string_view unixSpelling; // CSpelling::Stdint
     int stars;
 };
+
+/// A built-in's size and alignment in bytes; 0 for Sizing::None.
+struct BuiltInMeasure {
+    std::uint32_t size = 0;
+    std::uint32_t align = 0;
+};
+
+/// What a row measures on a target under a {$mode} (Integer and Char are the mode's).
+BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode);
+
+/// The row's C spelling under the target's CSpelling.
+std::u16string_view SpellingOf(const BuiltInType& row, const TargetFacts& target);
 
 /// Every row, in the table's order.
 std::span<const BuiltInType> BuiltInTypes();

@@ -83,9 +83,10 @@ std::uint64_t CSizeOf(const CType& t, const TargetFacts& target)
         if (t.base == name) return size == 0 ? target.pointerSize : size;
     if (t.base == u"size_t" || t.base == u"HANDLE") return target.pointerSize;
     if (t.base == u"GUID" || t.base == u"TGUID") return 16;
-    if (t.base == u"long" || t.base == u"unsigned long") return target.sdk ? 4 : 8;
-    if (t.base == u"wchar_t") return target.sdk ? 2 : 4;
-    if (t.base == u"long double") return target.pointerSize == 4 ? 12 : 16;
+    if (t.base == u"long" || t.base == u"unsigned long") return target.c.longSize;
+    if (t.base == u"wchar_t") return target.c.wcharSize;
+    if (t.base == u"long double") return target.c.longDoubleSize;
+    if (t.base == u"_Bool") return target.c.boolSize;
     return 0;
 }
 
@@ -93,7 +94,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
 {
     if (const std::size_t dot = name.rfind(u'.'); dot != TextView::npos) name.remove_prefix(dot + 1);
     TypeLookup result;
-    if (FactsOf(target).sdk)
+    if (FactsOf(target).windowsSdk)
         for (TextView sdk : kSdkNames)
             if (name == sdk) {
                 result.sdk = true;
@@ -101,7 +102,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
             }
 
     // The Windows unit's records under its own names: TRect is the SDK's RECT.
-    if (FactsOf(target).sdk) {
+    if (FactsOf(target).windowsSdk) {
         bool pointer = false;
         if (const std::optional<SdkRecord> r = FindSdkRecord(name, pointer)) {
             result.kind = TypeLookup::Builtin;
@@ -120,7 +121,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         const bool wide = chars == CharModel::Wide;
         const int stars = lower == u"char" ? 0 : lower == u"pchar" ? 1 : 2;
         result.kind = TypeLookup::Builtin;
-        result.type.base = wide ? (FactsOf(target).sdk ? u"wchar_t" : u"uint16_t") : u"char";
+        result.type.base = wide ? (FactsOf(target).c.wcharSize == 2 ? u"wchar_t" : u"uint16_t") : u"char";
         result.type.stars = stars;
         result.type.includes = IncludesOf(result.type.base);
         result.type.characters = stars == 1;
@@ -129,7 +130,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
     const BuiltInType* row = FindBuiltInType(lower);
     if (!row) {
         // The Windows unit's HWND, LPCWSTR or WPARAM: the SDK's, as the SDK spells it.
-        if (const std::optional<SdkScalar> s = FactsOf(target).sdk ? FindSdkScalar(name) : std::nullopt) {
+        if (const std::optional<SdkScalar> s = FactsOf(target).windowsSdk ? FindSdkScalar(name) : std::nullopt) {
             result.kind = TypeLookup::Builtin;
             result.type.base = Text(s->spelling);
             result.type.includes = kIncludeWindows;
@@ -155,7 +156,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         break;
     }
     result.kind = TypeLookup::Builtin;
-    result.type.base = Text(FactsOf(target).sdk ? row->windows : row->unixSpelling);
+    result.type.base = Text(SpellingOf(*row, FactsOf(target)));
     result.type.stars = row->stars;
     result.type.includes = IncludesOf(result.type.base);
     result.type.characters = lower == u"pansichar" || lower == u"pwidechar";

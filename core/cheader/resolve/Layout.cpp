@@ -351,13 +351,13 @@ TypeLayout LayoutModel::LayOther(TextView folded) const
     TypeLayout t;
     const bool wide = target_.pointerSize == 8;
     bool pointer = false;
-    if (const std::optional<SdkRecord> r = target_.sdk ? FindSdkRecord(folded, pointer) : std::nullopt) {
+    if (const std::optional<SdkRecord> r = target_.windowsSdk ? FindSdkRecord(folded, pointer) : std::nullopt) {
         t.layout = pointer ? Layout{target_.pointerSize, target_.pointerSize, false}
                            : Layout{wide ? r->size64 : r->size32, wide ? r->align64 : r->align32, false};
         t.shape = pointer ? Shape::Scalar : Shape::Record;
         return t;
     }
-    if (const std::optional<SdkScalar> s = target_.sdk ? FindSdkScalar(folded) : std::nullopt) {
+    if (const std::optional<SdkScalar> s = target_.windowsSdk ? FindSdkScalar(folded) : std::nullopt) {
         const std::uint32_t size = wide ? s->size64 : s->size32;
         t.layout = Layout{size, size, false};
         return t;
@@ -376,55 +376,25 @@ TypeLayout LayoutModel::LayNamed(TextView folded)
 {
     const BuiltInType* b = FindBuiltIn(Text(folded));
     if (!b) return LayOther(folded);
-    if (b->sizing == Sizing::None) return Problem(u"unknown type");
-    const LayoutFacts& f = target_.layout;
+    // Laid out by name, outside any mode: the default mode's Integer and
+    // Char. A type declared under a {$mode} asks LayType, which knows its mode.
+    return LayBuiltIn(*b, target_.layout.modes[0]);
+}
+
+TypeLayout LayoutModel::LayBuiltIn(const BuiltInType& row, const ModeLayout& mode) const
+{
+    if (row.sizing == Sizing::None) return Problem(u"unknown type");
+    const BuiltInMeasure m = MeasureBuiltIn(row, target_, mode);
+    const std::uint32_t size = m.size;
+    const std::uint32_t align = m.align;
     TypeLayout t;
-    std::uint32_t size = b->size;
-    std::uint32_t align = size;
-    switch (b->sizing) {
-    case Sizing::Fixed:
-        break;
-    case Sizing::Int64:
-        align = f.int64Align;
-        break;
-    case Sizing::Pointer:
-        size = align = target_.pointerSize;
-        break;
-    case Sizing::Char:
-        size = align = f.charSize;
-        break;
-    case Sizing::Integer:
-        // Laid out by name, outside any mode: the default mode's Integer. A
-        // type declared under a {$mode} asks LayType, which knows its mode.
-        size = align = f.modes[0].integerSize;
-        break;
-    case Sizing::Extended:
-        size = f.extendedSize;
-        align = f.extendedAlign;
-        break;
-    case Sizing::Real48:
-        align = f.real48Align;
-        break;
-    case Sizing::Short:
-        size = 256;
-        align = 1;
-        break;
-    case Sizing::Handle:
-        size = align = f.handleSize;
-        break;
-    case Sizing::Guid:
-        align = 4;
-        break;
-    case Sizing::None:
-        break; // returned above
-    }
     t.layout = {size, align, false};
     // Laid out as the pointer it is, with no C form: a string, a dynamic array, an interface.
-    t.managed = (b->form == CForm::Managed && b->sizing == Sizing::Pointer) || b->form == CForm::Interface;
-    if (folded == u"comp" || folded == u"currency") t.shape = Shape::Comp;
-    if (b->sizing == Sizing::Extended || b->sizing == Sizing::Real48) t.shape = Shape::Real;
-    if (b->sizing == Sizing::Guid) t.shape = Shape::Record;
-    switch (b->range) {
+    t.managed = (row.form == CForm::Managed && row.sizing == Sizing::Pointer) || row.form == CForm::Interface;
+    if (row.name == u"comp" || row.name == u"currency") t.shape = Shape::Comp;
+    if (row.sizing == Sizing::Extended || row.sizing == Sizing::Real48) t.shape = Shape::Real;
+    if (row.sizing == Sizing::Guid) t.shape = Shape::Record;
+    switch (row.range) {
     case Range::Signed:
         if (size >= 8)
             t.ordinal = OrdinalRange{kMinInt, kMaxInt};
@@ -455,15 +425,11 @@ TypeLayout LayoutModel::LayType(const Context& c, const TypeExpr& type)
         const TextView qualifier = c.source.substr(type.qualifier.begin, type.qualifier.end - type.qualifier.begin);
         std::size_t index = kNone;
         const Via via = qualifier.empty() ? Via::Plain : Qualify(c.unit, qualifier, FoldName(name), index);
-        // Integer's size is the mode's where it is written.
-        if (SameWord(name, u"integer") &&
-            (via == Via::BuiltIn || (via == Via::Plain && !FindType(c.unit, u"integer")))) {
-            const std::uint32_t size = target_.layout.modes[static_cast<std::size_t>(c.switches.mode)].integerSize;
-            TypeLayout t;
-            t.layout = {size, size, false};
-            t.ordinal = OrdinalRange{-(std::int64_t{1} << (size * 8 - 1)), (std::int64_t{1} << (size * 8 - 1)) - 1};
-            return t;
-        }
+        // Integer's and Char's sizes are the mode's where they are written.
+        if (const BuiltInType* b = FindBuiltIn(FoldName(name));
+            b && (b->sizing == Sizing::Integer || b->sizing == Sizing::Char) &&
+            (via == Via::BuiltIn || (via == Via::Plain && !FindType(c.unit, Text(b->name)))))
+            return LayBuiltIn(*b, target_.layout.modes[static_cast<std::size_t>(c.switches.mode)]);
         TypeLayout t = qualifier.empty() ? Of(name, c.unit) : Of(qualifier, name, c.unit);
         if (!t.Valid() && t.problem == u"a type that contains itself")
             t.problem = u"'" + Text(name) + u"' contains itself";
@@ -576,10 +542,12 @@ TypeLayout LayoutModel::LaySubrange(const Context& c, const TypeExpr& type)
     TypeLayout t;
     t.ordinal = OrdinalRange{*low, *high};
     std::uint32_t size = OrdinalSize(*t.ordinal);
-    // A subrange of characters or of an enumeration takes its base type's size.
+    // A subrange of characters or of an enumeration takes its base type's
+    // size. A character literal is the default mode's Char in every mode:
+    // Free Pascal 3.2.2 gives 'a'..'z' one byte in delphiunicode too.
     const Expr& first = type.bounds[0];
     if (first.kind == Expr::Character) {
-        size = std::max<std::uint32_t>(size, target_.layout.charSize);
+        size = std::max<std::uint32_t>(size, target_.layout.modes[0].charSize);
     } else if (first.kind == Expr::Name) {
         const TextView name = c.source.substr(first.text.begin, first.text.end - first.text.begin);
         if (const EnumeratorRef* e = FindEnumerator(c.unit, FoldName(name))) {
@@ -768,7 +736,7 @@ std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView na
     if (!constant) {
         for (const auto& [word, value] : kSystem)
             if (folded == word) return value;
-        if (target_.sdk)
+        if (target_.windowsSdk)
             for (const auto& [word, value] : kWindows)
                 if (folded == word) return value;
     }

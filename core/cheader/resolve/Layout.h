@@ -28,6 +28,8 @@
 
 namespace quillmark::cheader {
 
+struct BuiltInType;
+
 /// Whether the layout model knows a name (any case) as a built-in of the
 /// compilers' (Real48, TObject), whatever C makes of it.
 bool IsLayoutBuiltIn(TextView name);
@@ -195,6 +197,7 @@ private:
     /// A built-in or SDK type's layout, whatever a unit declares of its name.
     const TypeLayout& BuiltInOf(TextView name);
     TypeLayout LayNamed(TextView name);
+    TypeLayout LayBuiltIn(const BuiltInType& row, const ModeLayout& mode) const;
     TypeLayout LayOther(TextView folded) const;
     TypeLayout LayEnum(const Context& c, const TypeExpr& type);
     TypeLayout LaySubrange(const Context& c, const TypeExpr& type);
