@@ -50,10 +50,10 @@ constexpr std::array<ModeLayout, 8> kDelphiModes = {kDelphiMode, kDelphiMode, kD
                                                     kDelphiMode, kDelphiMode, kDelphiMode, kDelphiMode};
 
 constexpr LayoutFacts kDelphi32Layout = {
-    10, 8, 2, 8, 4, 8, 1, false, false, 0x7FFF'FFFFULL, kDelphiModes,
+    10, 8, 2, 8, 4, 8, 1, false, false, false, 0x7FFF'FFFFULL, kDelphiModes,
 };
 constexpr LayoutFacts kDelphi64Layout = {
-    8, 8, 2, 8, 8, 8, 1, false, false, 0x7FFF'FFFF'FFFF'FFFFULL, kDelphiModes,
+    8, 8, 2, 8, 8, 8, 1, false, false, true, 0x7FFF'FFFF'FFFF'FFFFULL, kDelphiModes,
 };
 constexpr LayoutFacts kFreePascalLayout = {
     10,
@@ -65,6 +65,7 @@ constexpr LayoutFacts kFreePascalLayout = {
     8,
     true,
     true,
+    false,
     0x7FFF'FFFF'FFFF'FFFFULL,
     {{
         {2, 1, 4, SetSizing::SmallOrFull}, // Default: the fpc mode
@@ -80,13 +81,14 @@ constexpr LayoutFacts kFreePascalLayout = {
 
 // Free Pascal on Windows, measured with 3.2.2 under wine: its Unix rules but
 // for a 4-byte THandle and the 2 GB limit on 32-bit Windows, Extended a
-// Double on 64-bit Windows, and a set of other than 1, 2 or 4 bytes aligned
-// to 4 on 32-bit Windows (8 on 64-bit, as on Unix).
+// Double on 64-bit Windows, ctypes' clongdouble too (12 bytes aligned to 16
+// on 32-bit Windows), and a set of other than 1, 2 or 4 bytes aligned to 4 on
+// 32-bit Windows (8 on 64-bit, as on Unix).
 constexpr LayoutFacts kFreePascal32Layout = {
-    10, 16, 1, 8, 4, 16, 4, true, true, 0x7FFF'FFFFULL, kFreePascalLayout.modes,
+    10, 16, 1, 8, 4, 16, 4, true, true, false, 0x7FFF'FFFFULL, kFreePascalLayout.modes,
 };
 constexpr LayoutFacts kFreePascal64Layout = {
-    8, 8, 1, 8, 8, 16, 8, true, true, 0x7FFF'FFFF'FFFF'FFFFULL, kFreePascalLayout.modes,
+    8, 8, 1, 8, 8, 16, 8, true, true, true, 0x7FFF'FFFF'FFFF'FFFFULL, kFreePascalLayout.modes,
 };
 
 // Delphi's passing on 32-bit Windows is its documented one for cdecl, stdcall

@@ -57,6 +57,9 @@ struct LayoutFacts {
     /// The compiler reads {$PACKRECORDS n|C} (over {$A n}) and {$PACKSET n}:
     /// Free Pascal does, Delphi knows only {$A n}.
     bool readsPackSwitches;
+    /// Free Pascal's ctypes makes clongdouble a Double, as MSVC's long double
+    /// is (Win64); elsewhere it is C's long double, aligned as Extended.
+    bool cLongDoubleIsDouble;
     /// The largest size a type may have: the address space's half.
     std::uint64_t maxSize;
     /// By Switches::Mode's order: Default, Fpc, ObjFpc, Delphi,

@@ -7,7 +7,7 @@ The built-ins are the rows of the table the header mode reads (BUILTINS_CPP). Fo
 built-in with a C form a type, a record field, a parameter and (for ordinals and pointers) a result, and says what
 {$IF SizeOf(T) = N} finds for it (D_T) and what the layout model lays out (L_T = SizeOf of the type). The header
 quillmark-cli writes for it is compiled by the target's C compiler with a C file that holds the C type's sizeof
-to both, and redeclares each routine with the type's typedef, so that a prototype spelling another C type than
+to both (the header's --layout-asserts hold each record to the layout), and redeclares each routine with the type's typedef, so that a prototype spelling another C type than
 the typedef's is a conflict. A few ctypes names hold the target's C data model (long, wchar_t, long double,
 size_t) to the compiler's. Skipped (77) where the compiler is missing.
 """
@@ -43,6 +43,8 @@ def unit_text(mode, rows):
             lines.append(f"  R_{name} = record f: {name}; end;")
     for name in CTYPES:
         lines.append(f"  C_{name} = {name};")
+        # After a byte: where C's alignment of the type is not the Pascal one, the header pads.
+        lines.append(f"  RC_{name} = record a: Byte; f: {name}; end;")
     lines.append("const")
     for name, sizing, rng, form in rows:
         lines.append(f"  L_{name} = SizeOf(T_{name});")

@@ -362,12 +362,14 @@ TypeLayout LayoutModel::LayOther(TextView folded) const
         t.layout = Layout{size, size, false};
         return t;
     }
-    TypeLookup c = LookUpCType(folded);
+    TypeLookup c = LookUpCType(folded, target_);
     if (c.kind != TypeLookup::Builtin) c = LookUpType(folded, target_.target, CharModel::Ansi);
     const std::uint64_t size = c.kind == TypeLookup::Builtin ? CSizeOf(c.type, target_) : 0;
     if (size == 0) return Problem(u"unknown type");
     const auto bytes = static_cast<std::uint32_t>(size);
-    t.layout = Layout{bytes, bytes, false};
+    // ctypes' clongdouble is the compiler's C-sized Extended, which it aligns as Extended.
+    const bool longDouble = c.type.stars == 0 && c.type.base == u"long double";
+    t.layout = Layout{bytes, longDouble ? target_.layout.extendedAlign : bytes, false};
     return t;
 }
 

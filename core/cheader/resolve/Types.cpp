@@ -379,6 +379,8 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
         s.known = true;
         s.size = layout.layout.size;
         s.align = layout.layout.align;
+        // C aligns its long double by its own data model: 4 where Free Pascal gives 16 (32-bit Windows).
+        if (found.type.stars == 0 && found.type.base == u"long double") s.align = target_.c.longDoubleAlign;
         if (cSize == 0 || cSize == layout.layout.size) return s;
         // Integer in a mode that makes it 16-bit: the integer of its size.
         if (layout.ordinal && found.type.stars == 0 && s.size <= 8) {
