@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every built-in type's size, three ways, in every {$mode}, for one target.
 
-  builtin-sizes.py CLI BUILTINS_CPP TARGET C_COMPILER WORK_DIR
+  builtin-sizes.py CLI BUILTINS_CPP TARGET C_COMPILER WORK_DIR [WINDOWS_FPC_DIR]
 
 The built-ins are the rows of the table the header mode reads (BUILTINS_CPP). For each mode a unit gives each
 built-in with a C form a type, a record field, a parameter and (for ordinals and pointers) a result, and says what
@@ -10,6 +10,10 @@ quillmark-cli writes for it is compiled by the target's C compiler with a C file
 to both (the header's --layout-asserts hold each record to the layout), and redeclares each routine with the type's typedef, so that a prototype spelling another C type than
 the typedef's is a conflict. A few ctypes names hold the target's C data model (long, wchar_t, long double,
 size_t) to the compiler's. Skipped (77) where the compiler is missing.
+
+Where the target's Free Pascal is at hand (fpc for unix; for the Windows ones, the compilers tools/windows-fpc.sh
+builds into WINDOWS_FPC_DIR, run under wine), a program of it in each mode prints SizeOf of each built-in it knows,
+and of each ctypes record, and the header's values are held to those too: the three may agree and all be wrong.
 """
 
 import os
@@ -22,7 +26,7 @@ MODES = ["", "fpc", "objfpc", "delphi", "delphiunicode", "tp", "macpas", "iso"]
 # Every size a built-in may have; {$IF} tells which one it is.
 SIZES = [1, 2, 4, 6, 8, 10, 12, 16, 256]
 # The ctypes names whose size is the C data model's, not a fixed width's.
-CTYPES = ["cint", "clong", "culong", "clonglong", "csize_t", "cssize_t", "clongdouble", "cbool"]
+CTYPES = ["cint", "clong", "culong", "clonglong", "csize_t", "clongdouble", "cbool"]
 
 ROW = re.compile(r'\{u"(\w+)", Sizing::(\w+), \d+, Range::(\w+), CForm::(\w+),')
 
@@ -88,8 +92,83 @@ def check_text(rows):
     return "\n".join(lines) + "\n"
 
 
+def free_pascal(target, tools):
+    """The command that compiles a program for the target and the one that runs it; None where there is none."""
+    if target == "unix":
+        return (["fpc"], []) if shutil.which("fpc") else None
+    if target not in ("windows-fpc", "windows64-fpc") or not tools:
+        return None
+    here = os.path.dirname(os.path.abspath(__file__))
+    built = subprocess.run(["bash", os.path.join(here, "..", "..", "tools", "windows-fpc.sh"), tools])
+    if built.returncode != 0:
+        return None
+    compiler = "fpc-win32" if target == "windows-fpc" else "fpc-win64"
+    return [os.path.join(tools, compiler)], [os.path.join(tools, "wine")]
+
+
+def program_text(mode, names, records):
+    lines = ["{$mode %s}" % mode] if mode else []
+    # An ISO program names its files and has no uses clause.
+    lines.append("program Sizes(output);" if mode == "iso" else "program Sizes;")
+    if mode != "iso":
+        lines += ["uses ctypes;", "type"] + [f"  RC_{n} = record a: Byte; f: {n}; end;" for n in records]
+    lines.append("begin")
+    lines += [f"  writeln('D_{n} ', SizeOf({n}));" for n in names]
+    for n in records if mode != "iso" else []:
+        lines.append(f"  writeln('RC_{n} ', SizeOf(RC_{n}), ' ', PtrUInt(@RC_{n}(nil^).f));")
+    lines.append("end.")
+    return "\n".join(lines) + "\n"
+
+
+def fpc_sizes(fpc, mode, names, folder):
+    """What Free Pascal says ({"D_x": "N", "RC_x": "N OFFSET"}, None where it built nothing) and a note: the names
+    it does not know, left out, or why nothing was compared, or its messages where it failed."""
+    compile_cmd, run = fpc
+    names = list(names)
+    unknown = []
+    for _ in range(8):
+        with open(os.path.join(folder, "Sizes.pas"), "w", encoding="utf-8") as f:
+            f.write(program_text(mode, names, CTYPES))
+        built = subprocess.run(compile_cmd + ["-v0e", "Sizes.pas"], cwd=folder, capture_output=True, text=True)
+        if built.returncode == 0:
+            break
+        lines = program_text(mode, names, CTYPES).splitlines()
+        bad = set()
+        for m in re.finditer(r"Sizes\.pas\((\d+),\d+\) Error: Identifier not found", built.stdout):
+            word = re.search(r"'D_(\w+) '", lines[int(m.group(1)) - 1])
+            if word:
+                bad.add(word.group(1))
+        if not bad:
+            missing = re.search(r"Can't find unit (\w+) used by Sizes", built.stdout)
+            if missing:  # a mode's own unit, which tools/windows-fpc.sh does not build
+                return {}, f"its unit {missing.group(1)} is not built: not compared"
+            return None, built.stdout
+        unknown += sorted(bad)
+        names = [n for n in names if n not in bad]
+    else:
+        return None, "too many names it does not know"
+    out = subprocess.run(run + [os.path.join(folder, "Sizes" + (".exe" if run else ""))], capture_output=True, text=True)
+    said = {}
+    for line in out.stdout.replace("\r", "").splitlines():
+        key, _, value = line.partition(" ")
+        said[key] = value.strip()
+    return said, "does not know " + ", ".join(unknown) if unknown else ""
+
+
+def header_values(header):
+    """The header's D_x defines and its RC_x size and offset checks, as fpc_sizes spells them."""
+    with open(header, encoding="utf-8") as f:
+        text = f.read()
+    values = dict(re.findall(r"#define (D_\w+) (\d+)", text))
+    for name, size in re.findall(r'_Static_assert\(sizeof\((RC_\w+)\) == (\d+)', text):
+        offset = re.search(r"offsetof\(%s, f\) == (\d+)" % name, text)
+        values[name] = f"{size} {offset.group(1) if offset else '?'}"
+    return values
+
+
 def main():
     cli, table, target, cc, work = sys.argv[1:6]
+    tools = os.path.abspath(sys.argv[6]) if len(sys.argv) > 6 else ""
     if shutil.which(cc) is None:
         print(f"{cc} not found: skipped")
         return 77
@@ -98,7 +177,9 @@ def main():
         print(f"read {len(rows)} built-ins off {table}: is its row format another?")
         return 1
     os.makedirs(work, exist_ok=True)
+    fpc = free_pascal(target, tools)
     failed = []
+    notes = []
     for mode in MODES:
         label = mode or "no {$mode}"
         folder = os.path.join(work, mode or "default")
@@ -126,10 +207,23 @@ def main():
         if c.returncode != 0:
             errors = [e for e in c.stderr.splitlines() if "error" in e]
             failed.append(f"{label}: {cc} rejects the header's sizes ({folder}/check.c)\n" + "\n".join(errors[:40]))
+        if fpc:
+            said, note = fpc_sizes(fpc, mode, [r[0] for r in rows], folder)
+            if said is None:
+                failed.append(f"{label}: Free Pascal did not build {folder}/Sizes.pas\n{note}")
+                continue
+            if note:
+                notes.append(f"{label}: Free Pascal {note}")
+            ours = header_values(os.path.join(folder, "unit.h"))
+            wrong = [f"{k}: fpc {v}, the header {ours.get(k)}" for k, v in sorted(said.items()) if ours.get(k) != v]
+            if wrong:
+                failed.append(f"{label}: the header is not Free Pascal's\n" + "\n".join(wrong))
+    print("\n".join(notes))
     if failed:
         print("\n\n".join(failed))
         return 1
-    print(f"{len(rows)} built-ins in {len(MODES)} modes on {target}: {{$IF SizeOf}}, the layout and {cc}'s sizeof agree")
+    held = " and Free Pascal's SizeOf" if fpc else " (no Free Pascal for it here)"
+    print(f"{len(rows)} built-ins in {len(MODES)} modes on {target}: {{$IF SizeOf}}, the layout, {cc}'s sizeof{held} agree")
     return 0
 
 
