@@ -27,6 +27,8 @@ MODES = ["", "fpc", "objfpc", "delphi", "delphiunicode", "tp", "macpas", "iso"]
 SIZES = [1, 2, 4, 6, 8, 10, 12, 16, 256]
 # The ctypes names whose size is the C data model's, not a fixed width's.
 CTYPES = ["cint", "clong", "culong", "clonglong", "csize_t", "clongdouble", "cbool"]
+# The System constants that are the mode's Integer's, by the names the unit gives them.
+CONSTANTS = {"maxint": "MaxInt", "highinteger": "High(Integer)", "lowinteger": "Low(Integer)"}
 
 ROW = re.compile(r'\{u"(\w+)", Sizing::(\w+), \d+, Range::(\w+), CForm::(\w+),')
 
@@ -56,6 +58,8 @@ def unit_text(mode, rows):
             lines.append(f"{{$IF SizeOf({name}) = {n}}}  D_{name} = {n}; {{$ENDIF}}")
     for name in CTYPES:
         lines.append(f"  LC_{name} = SizeOf(C_{name});")
+    for name, value in CONSTANTS.items():
+        lines.append(f"  K_{name} = {value};")
     for name, sizing, rng, form in routine_rows(rows):
         lines.append(f"procedure P_{name}(a: {name}); cdecl; external 'sizes';")
         if returns(sizing, rng, form):
@@ -85,6 +89,9 @@ def check_text(rows):
             )
     for name in CTYPES:
         lines.append(f'_Static_assert(sizeof(C_{name}) == LC_{name}, "{name}: C\'s sizeof is not the laid-out size");')
+    lines.append('_Static_assert(K_highinteger == (1LL << (8 * sizeof(T_integer) - 1)) - 1, "High(Integer)");')
+    lines.append('_Static_assert(K_lowinteger == -K_highinteger - 1, "Low(Integer)");')
+    lines.append('_Static_assert(K_maxint == K_highinteger, "MaxInt is not High(Integer)");')
     for name, sizing, rng, form in routine_rows(rows):
         lines.append(f"void __cdecl P_{name}(T_{name} a);")
         if returns(sizing, rng, form):
@@ -114,6 +121,7 @@ def program_text(mode, names, records):
         lines += ["uses ctypes;", "type"] + [f"  RC_{n} = record a: Byte; f: {n}; end;" for n in records]
     lines.append("begin")
     lines += [f"  writeln('D_{n} ', SizeOf({n}));" for n in names]
+    lines += [f"  writeln('K_{n} ', {value});" for n, value in CONSTANTS.items()]
     for n in records if mode != "iso" else []:
         lines.append(f"  writeln('RC_{n} ', SizeOf(RC_{n}), ' ', PtrUInt(@RC_{n}(nil^).f));")
     lines.append("end.")
@@ -160,6 +168,7 @@ def header_values(header):
     with open(header, encoding="utf-8") as f:
         text = f.read()
     values = dict(re.findall(r"#define (D_\w+) (\d+)", text))
+    values.update(re.findall(r"#define (K_\w+) \(?(-?\d+)(?:LL)?\)?", text))
     for name, size in re.findall(r'_Static_assert\(sizeof\((RC_\w+)\) == (\d+)', text):
         offset = re.search(r"offsetof\(%s, f\) == (\d+)" % name, text)
         values[name] = f"{size} {offset.group(1) if offset else '?'}"
@@ -218,12 +227,13 @@ def main():
             wrong = [f"{k}: fpc {v}, the header {ours.get(k)}" for k, v in sorted(said.items()) if ours.get(k) != v]
             if wrong:
                 failed.append(f"{label}: the header is not Free Pascal's\n" + "\n".join(wrong))
-    print("\n".join(notes))
+    if notes:
+        print("\n".join(notes))
     if failed:
         print("\n\n".join(failed))
         return 1
-    held = " and Free Pascal's SizeOf" if fpc else " (no Free Pascal for it here)"
-    print(f"{len(rows)} built-ins in {len(MODES)} modes on {target}: {{$IF SizeOf}}, the layout, {cc}'s sizeof{held} agree")
+    held = " and Free Pascal's SizeOf" if fpc else " (the target's Pascal compiler is not here to hold them to)"
+    print(f"{len(rows)} built-ins in {len(MODES)} modes on {target}: {{$IF SizeOf}}, the layout and {cc}'s sizeof{held} agree")
     return 0
 
 

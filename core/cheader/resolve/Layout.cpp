@@ -714,21 +714,15 @@ TypeLayout LayoutModel::LayRecord(const Context& c, const TypeExpr& type)
     return t;
 }
 
-std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView name, Text& problem)
+std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView name, Text& problem, Switches::Mode mode)
 {
     const Text folded = FoldName(name);
     if (folded == u"true") return 1;
     if (folded == u"false") return 0;
     // The System unit's constants, which bounds such as array[0..MaxInt - 1] name.
     static constexpr std::pair<std::u16string_view, std::int64_t> kSystem[] = {
-        {u"maxint", 2147483647},
-        {u"maxlongint", 2147483647},
-        {u"maxsmallint", 32767},
-        {u"maxshortint", 127},
-        {u"maxbyte", 255},
-        {u"maxword", 65535},
-        {u"maxlongword", 4294967295LL},
-        {u"maxcardinal", 4294967295LL},
+        {u"maxlongint", 2147483647}, {u"maxsmallint", 32767},        {u"maxshortint", 127},          {u"maxbyte", 255},
+        {u"maxword", 65535},         {u"maxlongword", 4294967295LL}, {u"maxcardinal", 4294967295LL},
     };
     // The Windows unit's sizes that the bounds of SDK records name (array[0..MAX_PATH - 1]).
     static constexpr std::pair<std::u16string_view, std::int64_t> kWindows[] = {
@@ -736,6 +730,9 @@ std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView na
     };
     ConstantEntry* constant = FindConstant(from, folded);
     if (!constant) {
+        // High(Integer): MaxSmallint in Free Pascal's TP-like modes, as its System has it there.
+        if (folded == u"maxint")
+            return (std::int64_t{1} << (target_.layout.modes[static_cast<std::size_t>(mode)].integerSize * 8 - 1)) - 1;
         for (const auto& [word, value] : kSystem)
             if (folded == word) return value;
         if (target_.windowsSdk)
@@ -796,7 +793,7 @@ std::optional<std::int64_t> LayoutModel::Evaluate(const Context& c, const Expr& 
         TextView name = c.source.substr(e.text.begin, e.text.end - e.text.begin);
         while (!name.empty() && (name.front() == u'(' || name.front() <= u' ')) name.remove_prefix(1);
         while (!name.empty() && (name.back() == u')' || name.back() <= u' ')) name.remove_suffix(1);
-        return NameValue(c.unit, name, problem);
+        return NameValue(c.unit, name, problem, c.switches.mode);
     }
     case Expr::Call:
         return EvaluateCall(c, e, problem);

@@ -209,7 +209,9 @@ private:
     void AddEnumerators(TextView source, const TypeExpr& type, const Switches& switches, std::size_t unit);
     std::optional<std::int64_t> Evaluate(const Context& c, const Expr& e, Text& problem);
     std::optional<std::int64_t> EvaluateCall(const Context& c, const Expr& e, Text& problem);
-    std::optional<std::int64_t> NameValue(std::size_t from, TextView name, Text& problem);
+    /// mode: the {$mode} where the name is written, whose Integer MaxInt is.
+    std::optional<std::int64_t> NameValue(std::size_t from, TextView name, Text& problem,
+                                          Switches::Mode mode = Switches::Mode::Default);
     /// The largest field alignment of a record laid out under these switches.
     std::uint32_t AlignCap(const Switches& s) const;
     std::uint8_t MinEnumSize(const Switches& s) const;
