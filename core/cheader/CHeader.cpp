@@ -960,7 +960,7 @@ std::optional<std::uint32_t> Run::ArgumentBytes(const CPrototype& p, std::size_t
                          base == u"unsigned long long")) {
             size = 8;
         } else if (!pointer && base == u"long double") {
-            size = 12;
+            size = facts_.c.longDoubleSize;
         } else if (pointer || base.ends_with(u"_t") || base == u"float" || base == u"int" || base == u"unsigned" ||
                    base == u"char" || base == u"signed char" || base == u"unsigned char" || base == u"short" ||
                    base == u"unsigned short" || base == u"long" || base == u"unsigned long" || base == u"wchar_t") {
