@@ -27,8 +27,17 @@ MODES = ["", "fpc", "objfpc", "delphi", "delphiunicode", "tp", "macpas", "iso"]
 SIZES = [1, 2, 4, 6, 8, 10, 12, 16, 256]
 # The ctypes names whose size is the C data model's, not a fixed width's.
 CTYPES = ["cint", "clong", "culong", "clonglong", "csize_t", "clongdouble", "cbool"]
-# The System constants that are the mode's Integer's, by the names the unit gives them.
-CONSTANTS = {"maxint": "MaxInt", "highinteger": "High(Integer)", "lowinteger": "Low(Integer)"}
+# The System constants that are the mode's Integer's, and typed constants (variables) of the mode's Integer and
+# Char, by the names the unit gives them.
+TYPED = ["TC_integer: Integer = 0;", "TC_char: Char = 'a';"]
+CONSTANTS = {
+    "maxint": "MaxInt",
+    "highinteger": "High(Integer)",
+    "lowinteger": "Low(Integer)",
+    "typedinteger": "SizeOf(TC_integer)",
+    "typedhigh": "High(TC_integer)",
+    "typedchar": "SizeOf(TC_char)",
+}
 
 ROW = re.compile(r'\{u"(\w+)", Sizing::(\w+), \d+, Range::(\w+), CForm::(\w+),')
 
@@ -58,6 +67,7 @@ def unit_text(mode, rows):
             lines.append(f"{{$IF SizeOf({name}) = {n}}}  D_{name} = {n}; {{$ENDIF}}")
     for name in CTYPES:
         lines.append(f"  LC_{name} = SizeOf(C_{name});")
+    lines += [f"  {t}" for t in TYPED]
     for name, value in CONSTANTS.items():
         lines.append(f"  K_{name} = {value};")
     for name, sizing, rng, form in routine_rows(rows):
@@ -92,6 +102,8 @@ def check_text(rows):
     lines.append('_Static_assert(K_highinteger == (1LL << (8 * sizeof(T_integer) - 1)) - 1, "High(Integer)");')
     lines.append('_Static_assert(K_lowinteger == -K_highinteger - 1, "Low(Integer)");')
     lines.append('_Static_assert(K_maxint == K_highinteger, "MaxInt is not High(Integer)");')
+    lines.append('_Static_assert(K_typedinteger == D_integer && K_typedhigh == K_highinteger, "a typed Integer");')
+    lines.append('_Static_assert(K_typedchar == D_char, "a typed Char");')
     for name, sizing, rng, form in routine_rows(rows):
         lines.append(f"void __cdecl P_{name}(T_{name} a);")
         if returns(sizing, rng, form):
@@ -119,6 +131,7 @@ def program_text(mode, names, records):
     lines.append("program Sizes(output);" if mode == "iso" else "program Sizes;")
     if mode != "iso":
         lines += ["uses ctypes;", "type"] + [f"  RC_{n} = record a: Byte; f: {n}; end;" for n in records]
+    lines += ["const"] + [f"  {t}" for t in TYPED]
     lines.append("begin")
     lines += [f"  writeln('D_{n} ', SizeOf({n}));" for n in names]
     lines += [f"  writeln('K_{n} ', {value});" for n, value in CONSTANTS.items()]
@@ -206,8 +219,10 @@ def main():
         if run.returncode != 0:
             failed.append(f"{label}: quillmark-cli failed\n{run.stderr}")
             continue
-        # Every built-in with a C form has one: a warning here is a row the header could not write.
-        warnings = [w for w in run.stderr.splitlines() if "warning" in w and "no C type of that size" not in w]
+        # Every built-in with a C form has one: a warning here is a row the header could not write. Expected:
+        # the reals C has no type of the size of, written as bytes, and the typed constants, which are variables.
+        expected = ("no C type of that size", "a typed constant is a variable")
+        warnings = [w for w in run.stderr.splitlines() if "warning" in w and not any(e in w for e in expected)]
         if warnings:
             failed.append(f"{label}: {len(warnings)} warnings\n" + "\n".join(warnings[:20]))
         c = subprocess.run(
@@ -232,8 +247,9 @@ def main():
     if failed:
         print("\n\n".join(failed))
         return 1
-    held = " and Free Pascal's SizeOf" if fpc else " (the target's Pascal compiler is not here to hold them to)"
-    print(f"{len(rows)} built-ins in {len(MODES)} modes on {target}: {{$IF SizeOf}}, the layout and {cc}'s sizeof{held} agree")
+    three = f"{{$IF SizeOf}}, the layout, {cc}'s sizeof"
+    held = f"{three} and Free Pascal's SizeOf agree" if fpc else f"{three} agree (no compiler of the target's Pascal here)"
+    print(f"{len(rows)} built-ins in {len(MODES)} modes on {target}: {held}")
     return 0
 
 

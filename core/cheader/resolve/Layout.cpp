@@ -898,6 +898,17 @@ std::optional<std::int64_t> LayoutModel::EvaluateCall(const Context& c, const Ex
             }
             return high ? t.ordinal->high : t.ordinal->low;
         }
+        // A typed constant is a variable of its type, laid out where it is declared (its mode's Integer).
+        if (const ConstantEntry* k = FindConstant(c.unit, FoldName(name)); k && k->definition.type) {
+            const ConstantEntry typed = *k;
+            const TypeLayout t = LayType({typed.source, typed.switches, typed.unit}, *typed.definition.type);
+            if (!t.Valid()) {
+                problem = t.problem;
+                return std::nullopt;
+            }
+            if (size) return static_cast<std::int64_t>(t.layout.size);
+            if (t.ordinal) return high ? t.ordinal->high : t.ordinal->low;
+        }
     }
     const std::optional<std::int64_t> v = Evaluate(c, argument, problem);
     if (!v) return v;
