@@ -45,7 +45,7 @@ constexpr std::array<std::u16string_view, 20> kFreePascal = {
 // aligned to their type's size up to {$A8}, Real48 to 2, Extended to 8, a set
 // of other than 1, 2 or 4 bytes to 1. Free Pascal's were measured with 3.2.2
 // on x86-64 Linux (SizeOf and field offsets in each {$mode}).
-constexpr ModeLayout kDelphiMode = {4, 2, 1, SetSizing::ByteRange};
+constexpr ModeLayout kDelphiMode = {4, 2, 1, SetSizing::ByteRange, true};
 constexpr std::array<ModeLayout, 8> kDelphiModes = {kDelphiMode, kDelphiMode, kDelphiMode, kDelphiMode,
                                                     kDelphiMode, kDelphiMode, kDelphiMode, kDelphiMode};
 
@@ -68,14 +68,14 @@ constexpr LayoutFacts kFreePascalLayout = {
     false,
     0x7FFF'FFFF'FFFF'FFFFULL,
     {{
-        {2, 1, 4, SetSizing::SmallOrFull}, // Default: the fpc mode
-        {2, 1, 4, SetSizing::SmallOrFull}, // Fpc
-        {4, 1, 4, SetSizing::SmallOrFull}, // ObjFpc
-        {4, 1, 1, SetSizing::ByteRange},   // Delphi
-        {4, 2, 1, SetSizing::ByteRange},   // DelphiUnicode
-        {2, 1, 1, SetSizing::ByteRange},   // Tp
-        {2, 1, 2, SetSizing::SmallOrFull}, // MacPas
-        {4, 1, 4, SetSizing::SmallOrFull}, // Iso
+        {2, 1, 4, SetSizing::SmallOrFull, false}, // Default: the fpc mode
+        {2, 1, 4, SetSizing::SmallOrFull, false}, // Fpc
+        {4, 1, 4, SetSizing::SmallOrFull, false}, // ObjFpc
+        {4, 1, 1, SetSizing::ByteRange, true},    // Delphi
+        {4, 2, 1, SetSizing::ByteRange, true},    // DelphiUnicode
+        {2, 1, 1, SetSizing::ByteRange, false},   // Tp
+        {2, 1, 2, SetSizing::SmallOrFull, false}, // MacPas
+        {4, 1, 4, SetSizing::SmallOrFull, false}, // Iso
     }},
 };
 

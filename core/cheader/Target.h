@@ -34,6 +34,8 @@ struct ModeLayout {
     std::uint8_t charSize;    // Char: WideChar in Unicode Delphi and fpc's delphiunicode, else AnsiChar
     std::uint8_t minEnumSize; // the smallest enum when no {$Z}/{$PACKENUM} says otherwise
     SetSizing sets;
+    /// string is AnsiString (or UnicodeString) with no {$H} given; else ShortString.
+    bool longStrings;
 };
 
 /// The facts a record, enum, set or array layout needs, per target. Sizes and

@@ -141,6 +141,8 @@ const Row kRows[] = {
      "{$IF SizeOf(Char) = 1}c1{$ENDIF}{$mode delphiunicode}{$IF SizeOf(Char) = 2}c2{$ENDIF}"
      "{$IF SizeOf(HResult) = 4}h4{$ENDIF}{$IF SizeOf(TGUID) = 16}g16{$ENDIF}{$IF SizeOf(PByte) = 8}p8{$ENDIF}",
      "c1 {$mode delphiunicode} c2 h4 g16 p8", ""},
+    {"sizeof string is a ShortString's under {$H-}, Free Pascal's default", U,
+     "{$IF SizeOf(string) = 256}s{$ENDIF}{$H+}{$IF SizeOf(string) = 8}l{$ENDIF}", "s {$H+} l", ""},
     {"free pascal on 32-bit windows", Target::WindowsFpc,
      "{$IFDEF WINDOWS}w{$ENDIF}{$IFDEF WIN32}32{$ENDIF}{$IFDEF FPC}f{$ENDIF}{$IFDEF UNICODE}u{$ENDIF}"
      "{$IF SizeOf(Char) = 1}c1{$ENDIF}{$IF SizeOf(Pointer) = 4}p4{$ENDIF}{$IF SizeOf(Extended) = 10}e10{$ENDIF}",

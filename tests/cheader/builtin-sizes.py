@@ -27,6 +27,8 @@ MODES = ["", "fpc", "objfpc", "delphi", "delphiunicode", "tp", "macpas", "iso"]
 SIZES = [1, 2, 4, 6, 8, 10, 12, 16, 256]
 # The ctypes names whose size is the C data model's, not a fixed width's.
 CTYPES = ["cint", "clong", "culong", "clonglong", "csize_t", "clongdouble", "cbool"]
+# Types with no C form whose size {$IF} and the layout still know: string is a ShortString under {$H-}.
+SIZED = ["string", "shortstring"]
 # The System constants that are the mode's Integer's, and typed constants (variables) of the mode's Integer and
 # Char, by the names the unit gives them.
 TYPED = ["TC_integer: Integer = 0;", "TC_char: Char = 'a';"]
@@ -67,6 +69,10 @@ def unit_text(mode, rows):
             lines.append(f"{{$IF SizeOf({name}) = {n}}}  D_{name} = {n}; {{$ENDIF}}")
     for name in CTYPES:
         lines.append(f"  LC_{name} = SizeOf(C_{name});")
+    for name in SIZED:
+        lines.append(f"  L_{name} = SizeOf({name});")
+        for n in SIZES:
+            lines.append(f"{{$IF SizeOf({name}) = {n}}}  D_{name} = {n}; {{$ENDIF}}")
     lines += [f"  {t}" for t in TYPED]
     for name, value in CONSTANTS.items():
         lines.append(f"  K_{name} = {value};")
@@ -99,6 +105,8 @@ def check_text(rows):
             )
     for name in CTYPES:
         lines.append(f'_Static_assert(sizeof(C_{name}) == LC_{name}, "{name}: C\'s sizeof is not the laid-out size");')
+    for name in SIZED:
+        lines.append(f'_Static_assert(L_{name} == D_{name}, "{name}: the laid-out size is not {{$IF SizeOf}}");')
     lines.append('_Static_assert(K_highinteger == (1LL << (8 * sizeof(T_integer) - 1)) - 1, "High(Integer)");')
     lines.append('_Static_assert(K_lowinteger == -K_highinteger - 1, "Low(Integer)");')
     lines.append('_Static_assert(K_maxint == K_highinteger, "MaxInt is not High(Integer)");')
@@ -232,7 +240,7 @@ def main():
             errors = [e for e in c.stderr.splitlines() if "error" in e]
             failed.append(f"{label}: {cc} rejects the header's sizes ({folder}/check.c)\n" + "\n".join(errors[:40]))
         if fpc:
-            said, note = fpc_sizes(fpc, mode, [r[0] for r in rows], folder)
+            said, note = fpc_sizes(fpc, mode, [r[0] for r in rows] + SIZED, folder)
             if said is None:
                 failed.append(f"{label}: Free Pascal did not build {folder}/Sizes.pas\n{note}")
                 continue

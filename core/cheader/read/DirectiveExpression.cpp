@@ -52,8 +52,9 @@ struct Token {
 
 class Evaluator {
 public:
-    Evaluator(TextView text, const TargetFacts& target, const ModeLayout& mode, DirectiveNames& names)
-        : text_(text), target_(target), mode_(mode), names_(names)
+    Evaluator(TextView text, const TargetFacts& target, const ModeLayout& mode, DirectiveNames& names,
+              std::int8_t longStrings)
+        : text_(text), target_(target), mode_(mode), longStrings_(longStrings), names_(names)
     {
         Advance();
     }
@@ -523,7 +524,7 @@ private:
         Advance();
         if (defined) return DirectiveValue::Of(names_.Defined(name));
         if (declared) return DirectiveValue::Of(names_.Declared(name));
-        const unsigned size = BuiltInSize(name, target_, mode_);
+        const unsigned size = BuiltInSize(name, target_, mode_, longStrings_);
         if (size == 0) return Fail(u"SizeOf of '" + Text(name) + u"', which is not a built-in type");
         return DirectiveValue::Of(static_cast<std::int64_t>(size));
     }
@@ -531,6 +532,7 @@ private:
     TextView text_;
     const TargetFacts& target_;
     const ModeLayout& mode_;
+    std::int8_t longStrings_;
     DirectiveNames& names_;
     std::size_t pos_ = 0;
     Token token_;
@@ -541,18 +543,18 @@ private:
 
 } // namespace
 
-unsigned BuiltInSize(TextView type, const TargetFacts& target, const ModeLayout& mode)
+unsigned BuiltInSize(TextView type, const TargetFacts& target, const ModeLayout& mode, std::int8_t longStrings)
 {
     // The table the layout reads (BuiltIns.h): {$IF SizeOf} cannot tell another size than a record's field has.
     std::array<char16_t, 16> buffer{};
     const BuiltInType* row = FindBuiltInType(FoldInto(type, buffer));
-    return row ? MeasureBuiltIn(*row, target, mode).size : 0;
+    return row ? MeasureBuiltIn(*row, target, mode, longStrings).size : 0;
 }
 
 DirectiveResult EvaluateDirective(TextView expression, const TargetFacts& target, const ModeLayout& mode,
-                                  DirectiveNames& names)
+                                  DirectiveNames& names, std::int8_t longStrings)
 {
-    return Evaluator(expression, target, mode, names).Run();
+    return Evaluator(expression, target, mode, names, longStrings).Run();
 }
 
 } // namespace quillmark::cheader

@@ -125,7 +125,7 @@ constexpr BuiltInType kBuiltIns[] = {
     {u"putf8char", Sizing::Pointer, 0, Range::None, CForm::Spelled, u"char", u"char", 1},
     {u"pucs4char", Sizing::Pointer, 0, Range::None, CForm::Spelled, u"unsigned int", u"uint32_t", 1},
     // Managed types: reference counted or compiler-built, with no C form.
-    {u"string", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
+    {u"string", Sizing::String, 0, Range::None, CForm::Managed, u"", u"", 0},
     {u"ansistring", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
     {u"widestring", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
     {u"unicodestring", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
@@ -146,7 +146,8 @@ constexpr BuiltInType kBuiltIns[] = {
 
 } // namespace
 
-BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode)
+BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode,
+                              std::int8_t longStrings)
 {
     const LayoutFacts& f = target.layout;
     switch (row.sizing) {
@@ -164,6 +165,9 @@ BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target,
         return {f.extendedSize, f.extendedAlign};
     case Sizing::Real48:
         return {row.size, f.real48Align};
+    case Sizing::String:
+        if (!LongStrings(mode, longStrings)) return {256, 1};
+        return {target.pointerSize, target.pointerSize};
     case Sizing::Short:
         return {256, 1};
     case Sizing::Handle:
@@ -174,6 +178,11 @@ BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target,
         break;
     }
     return {};
+}
+
+bool LongStrings(const ModeLayout& mode, std::int8_t longStrings)
+{
+    return longStrings < 0 ? mode.longStrings : longStrings == 1;
 }
 
 std::u16string_view SpellingOf(const BuiltInType& row, const TargetFacts& target)

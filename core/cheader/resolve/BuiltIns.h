@@ -25,6 +25,7 @@ enum class Sizing : std::uint8_t {
     Extended, // the target's Extended
     Real48,   // 6 bytes, the target's Real48 alignment
     Short,    // ShortString: 256 bytes, byte aligned
+    String,   // string: a long string's pointer, or ShortString's 256 bytes where {$H-} is in force
     Handle,   // THandle: the target's
     Guid,     // TGUID: the SDK's GUID, 16 bytes of a LongWord, two Words and eight Bytes
     None,     // no layout the model knows (Variant, file)
@@ -58,8 +59,14 @@ struct BuiltInMeasure {
     std::uint32_t align = 0;
 };
 
-/// What a row measures on a target under a {$mode} (Integer and Char are the mode's).
-BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode);
+/// What a row measures on a target under a {$mode} (Integer and Char are the
+/// mode's) and {$H} (longStrings: 1 for {$H+}, 0 for {$H-}, -1 where none is
+/// given and the mode's default holds).
+BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode,
+                              std::int8_t longStrings = -1);
+
+/// Whether string is a long string under a mode and a {$H} (as MeasureBuiltIn takes it); else ShortString.
+bool LongStrings(const ModeLayout& mode, std::int8_t longStrings);
 
 /// The row's C spelling under the target's CSpelling.
 std::u16string_view SpellingOf(const BuiltInType& row, const TargetFacts& target);

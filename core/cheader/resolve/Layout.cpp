@@ -383,16 +383,19 @@ TypeLayout LayoutModel::LayNamed(TextView folded)
     return LayBuiltIn(*b, target_.layout.modes[0]);
 }
 
-TypeLayout LayoutModel::LayBuiltIn(const BuiltInType& row, const ModeLayout& mode) const
+TypeLayout LayoutModel::LayBuiltIn(const BuiltInType& row, const ModeLayout& mode, std::int8_t longStrings) const
 {
     if (row.sizing == Sizing::None) return Problem(u"unknown type");
-    const BuiltInMeasure m = MeasureBuiltIn(row, target_, mode);
+    const BuiltInMeasure m = MeasureBuiltIn(row, target_, mode, longStrings);
     const std::uint32_t size = m.size;
     const std::uint32_t align = m.align;
     TypeLayout t;
     t.layout = {size, align, false};
     // Laid out as the pointer it is, with no C form: a string, a dynamic array, an interface.
-    t.managed = (row.form == CForm::Managed && row.sizing == Sizing::Pointer) || row.form == CForm::Interface;
+    // A string under {$H-} is a ShortString: bytes, as C can hold them.
+    const bool longString = row.sizing == Sizing::String && LongStrings(mode, longStrings);
+    t.managed =
+        (row.form == CForm::Managed && (row.sizing == Sizing::Pointer || longString)) || row.form == CForm::Interface;
     if (row.name == u"comp" || row.name == u"currency") t.shape = Shape::Comp;
     if (row.sizing == Sizing::Extended || row.sizing == Sizing::Real48) t.shape = Shape::Real;
     if (row.sizing == Sizing::Guid) t.shape = Shape::Record;
@@ -427,11 +430,12 @@ TypeLayout LayoutModel::LayType(const Context& c, const TypeExpr& type)
         const TextView qualifier = c.source.substr(type.qualifier.begin, type.qualifier.end - type.qualifier.begin);
         std::size_t index = kNone;
         const Via via = qualifier.empty() ? Via::Plain : Qualify(c.unit, qualifier, FoldName(name), index);
-        // Integer's and Char's sizes are the mode's where they are written.
+        // Integer's, Char's and string's sizes are the mode's (and {$H}'s) where they are written.
         if (const BuiltInType* b = FindBuiltIn(FoldName(name));
-            b && (b->sizing == Sizing::Integer || b->sizing == Sizing::Char) &&
+            b && (b->sizing == Sizing::Integer || b->sizing == Sizing::Char || b->sizing == Sizing::String) &&
             (via == Via::BuiltIn || (via == Via::Plain && !FindType(c.unit, Text(b->name)))))
-            return LayBuiltIn(*b, target_.layout.modes[static_cast<std::size_t>(c.switches.mode)]);
+            return LayBuiltIn(*b, target_.layout.modes[static_cast<std::size_t>(c.switches.mode)],
+                              c.switches.longStrings);
         TypeLayout t = qualifier.empty() ? Of(name, c.unit) : Of(qualifier, name, c.unit);
         if (!t.Valid() && t.problem == u"a type that contains itself")
             t.problem = u"'" + Text(name) + u"' contains itself";

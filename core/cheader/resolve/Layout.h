@@ -197,7 +197,7 @@ private:
     /// A built-in or SDK type's layout, whatever a unit declares of its name.
     const TypeLayout& BuiltInOf(TextView name);
     TypeLayout LayNamed(TextView name);
-    TypeLayout LayBuiltIn(const BuiltInType& row, const ModeLayout& mode) const;
+    TypeLayout LayBuiltIn(const BuiltInType& row, const ModeLayout& mode, std::int8_t longStrings = -1) const;
     TypeLayout LayOther(TextView folded) const;
     TypeLayout LayEnum(const Context& c, const TypeExpr& type);
     TypeLayout LaySubrange(const Context& c, const TypeExpr& type);

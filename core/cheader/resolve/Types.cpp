@@ -15,6 +15,7 @@
 #include "core/cheader/Decimal.h"
 #include "core/cheader/Names.h"
 #include "core/cheader/Nesting.h"
+#include "core/cheader/resolve/BuiltIns.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/StructLayout.h"
 
@@ -354,7 +355,11 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
     }
     const CharModel chars = CharsOf(target_, c.switches);
     const TypeLookup found = scope_.Resolve(unit_, qualifier, name, target_.target, chars);
-    const bool shortString = SameWord(name, u"shortstring");
+    // string under {$H-} is a ShortString too.
+    const bool shortString =
+        SameWord(name, u"shortstring") ||
+        (SameWord(name, u"string") && found.kind == TypeLookup::Managed &&
+         !LongStrings(target_.layout.modes[static_cast<std::size_t>(c.switches.mode)], c.switches.longStrings));
     if (found.kind == TypeLookup::Managed && !shortString) {
         s.problem = u"type " + Text(name) + u" has no C form";
         return s;
