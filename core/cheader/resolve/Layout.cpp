@@ -431,7 +431,8 @@ TypeLayout LayoutModel::LayType(const Context& c, const TypeExpr& type)
         std::size_t index = kNone;
         const Via via = qualifier.empty() ? Via::Plain : Qualify(c.unit, qualifier, FoldName(name), index);
         // Integer's, Char's and string's sizes are the mode's (and {$H}'s) where they are written.
-        if (const BuiltInType* b = FindBuiltIn(FoldName(name));
+        std::array<char16_t, 16> folded{};
+        if (const BuiltInType* b = FindBuiltInType(FoldInto(name, folded));
             b && (b->sizing == Sizing::Integer || b->sizing == Sizing::Char || b->sizing == Sizing::String) &&
             (via == Via::BuiltIn || (via == Via::Plain && !FindType(c.unit, Text(b->name)))))
             return LayBuiltIn(*b, target_.layout.modes[static_cast<std::size_t>(c.switches.mode)],
