@@ -126,10 +126,11 @@ struct PassingFacts {
 /// TargetFacts::pointerSize, as Pascal's pointers are. Sizes are in bytes.
 ///
 /// On Windows the header is for mingw-w64's gcc, whose long double is the
-/// x87's 80 bits padded to 12 or 16 bytes, where MSVC's is a double: the
-/// header names long double only for a result that comes back in ST(0),
-/// which only the 80-bit one reads exactly, and never lays one out in a
-/// struct, so MSVC reads the same layouts.
+/// x87's 80 bits padded to 12 or 16 bytes, where MSVC's is a double: a
+/// result that comes back in ST(0) (Extended, Comp, Currency on 32-bit
+/// Windows) is read exactly only by the 80-bit one, and Free Pascal's 32-bit
+/// ctypes makes clongdouble gcc's 12 bytes. Nothing else the header lays out
+/// holds a long double (Extended is bytes), so MSVC reads the same layouts.
 struct CDataModel {
     std::uint8_t longSize;  // long: 4 on Windows (LLP64), 8 on x86-64 Unix (LP64)
     std::uint8_t wcharSize; // wchar_t: a UTF-16 unit on Windows, a UTF-32 one on Unix
