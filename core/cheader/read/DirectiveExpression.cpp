@@ -525,7 +525,14 @@ private:
         if (defined) return DirectiveValue::Of(names_.Defined(name));
         if (declared) return DirectiveValue::Of(names_.Declared(name));
         const unsigned size = BuiltInSize(name, target_, mode_, longStrings_);
-        if (size == 0) return Fail(u"SizeOf of '" + Text(name) + u"', which is not a built-in type");
+        if (size == 0) {
+            // Variant and file are built-ins whose sizes the table does not hold: no size is guessed.
+            std::array<char16_t, 16> buffer{};
+            const bool builtIn = FindBuiltInType(FoldInto(name, buffer)) != nullptr;
+            return Fail(
+                u"SizeOf of '" + Text(name) +
+                (builtIn ? u"', a built-in type whose size is not known here" : u"', which is not a built-in type"));
+        }
         return DirectiveValue::Of(static_cast<std::int64_t>(size));
     }
 
