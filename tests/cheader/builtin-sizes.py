@@ -127,8 +127,10 @@ def free_pascal(target, tools):
         return None
     here = os.path.dirname(os.path.abspath(__file__))
     built = subprocess.run(["bash", os.path.join(here, "..", "..", "tools", "windows-fpc.sh"), tools])
-    if built.returncode != 0:
+    if built.returncode == 77:  # its tools are missing, as it says
         return None
+    if built.returncode != 0:
+        raise SystemExit(f"tools/windows-fpc.sh could not build Free Pascal for {target} into {tools}")
     compiler = "fpc-win32" if target == "windows-fpc" else "fpc-win64"
     return [os.path.join(tools, compiler)], [os.path.join(tools, "wine")]
 
