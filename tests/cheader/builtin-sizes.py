@@ -7,9 +7,11 @@ The built-ins are the rows of the table the header mode reads (BUILTINS_CPP). Fo
 built-in with a C form a type, a record field, a parameter and (for ordinals and pointers) a result, and says what
 {$IF SizeOf(T) = N} finds for it (D_T) and what the layout model lays out (L_T = SizeOf of the type). The header
 quillmark-cli writes for it is compiled by the target's C compiler with a C file that holds the C type's sizeof
-to both (the header's --layout-asserts hold each record to the layout), and redeclares each routine with the type's typedef, so that a prototype spelling another C type than
-the typedef's is a conflict. A few ctypes names hold the target's C data model (long, wchar_t, long double,
-size_t) to the compiler's. Skipped (77) where the compiler is missing.
+to both (the header's --layout-asserts hold each record to the layout) and redeclares each routine with the
+type's typedef, so that a prototype spelling another C type than the typedef's is a conflict. A few ctypes names,
+each also after a byte in a record, hold the target's C data model (long, long double, size_t) to the compiler's;
+MaxInt, High and Low(Integer) and typed constants are held to the mode's Integer. Skipped (77) where the compiler
+is missing.
 
 Where the target's Free Pascal is at hand (fpc for unix; for the Windows ones, the compilers tools/windows-fpc.sh
 builds into WINDOWS_FPC_DIR, run under wine), a program of it in each mode prints SizeOf of each built-in it knows,
