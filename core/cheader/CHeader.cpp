@@ -368,15 +368,15 @@ void Run::Use(std::size_t user, const UsedUnit& used, const Expanded& e, bool ma
 {
     if (error_) return;
     if (const std::optional<KnownUnit> known = FindKnownUnit(used.name)) {
-        if ((main || library_) && facts_.sdk) frame_.includes |= known->includes;
-        if ((main || library_) && facts_.sdk && !known->sdkHeader.empty()) {
+        if ((main || library_) && facts_.windowsSdk) frame_.includes |= known->includes;
+        if ((main || library_) && facts_.windowsSdk && !known->sdkHeader.empty()) {
             const Text header(known->sdkHeader);
             auto& headers = frame_.sdkHeaders;
             if (std::find(headers.begin(), headers.end(), header) == headers.end()) headers.push_back(header);
         }
         if (known->cTypes) scope_.At(user).cTypes = true;
         if (known->includes & kIncludeWindows) scope_.At(user).cHeader = true;
-        if (main && !facts_.sdk && (known->includes & kIncludeWindows) != 0)
+        if (main && !facts_.windowsSdk && (known->includes & kIncludeWindows) != 0)
             Report(e, used.offset, Severity::Note, WarningKind::MissingUnit,
                    u"unit '" + used.name +
                        u"' stands for <windows.h>, which this target has not; its names stay as "
@@ -572,7 +572,7 @@ CHeader Run::Translate(TextView text)
         const CPrototype p = CRoutine(item.routine, writing, includes);
         PrintPrototype(p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
-        if (facts_.sdk) sdkNames_.Note(p);
+        if (facts_.windowsSdk) sdkNames_.Note(p);
         ++header_.prototypes;
         frame_.conventions = frame_.conventions || !p.convention.empty();
     }
@@ -661,7 +661,7 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
         }
         if (options_.blocks)
             KeepBlock(HeaderBlock::Declaration, Text(1, static_cast<char16_t>(u'0' + d.kind)) + d.name, out);
-        if (facts_.sdk) sdkNames_.Note(d);
+        if (facts_.windowsSdk) sdkNames_.Note(d);
     }
 }
 
@@ -975,7 +975,7 @@ std::optional<std::uint32_t> Run::ArgumentBytes(const CPrototype& p, std::size_t
                          base == u"unsigned long long")) {
             size = 8;
         } else if (!pointer && base == u"long double") {
-            size = 12;
+            size = facts_.c.longDoubleSize;
         } else if (pointer || base.ends_with(u"_t") || base == u"float" || base == u"int" || base == u"unsigned" ||
                    base == u"char" || base == u"signed char" || base == u"unsigned char" || base == u"short" ||
                    base == u"unsigned short" || base == u"long" || base == u"unsigned long" || base == u"wchar_t") {
@@ -1062,7 +1062,7 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
         CPrototype p = CRoutine(*routine, writing, includes);
         LibraryExport out{x.name, x.index, std::nullopt};
         // 32-bit Windows, either compiler: its import libraries name stdcall routines decorated.
-        if (facts_.sdk && facts_.pointerSize == 4 && p.convention == u"__stdcall")
+        if (facts_.windowsSdk && facts_.pointerSize == 4 && p.convention == u"__stdcall")
             out.stdcallBytes = ArgumentBytes(p, x.unit);
         header_.exports.push_back(std::move(out));
         SpelledNames(p, needed);
@@ -1184,7 +1184,7 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
     for (const CPrototype& p : prototypes) {
         PrintPrototype(p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
-        if (facts_.sdk) sdkNames_.Note(p);
+        if (facts_.windowsSdk) sdkNames_.Note(p);
         conventions = conventions || !p.convention.empty();
     }
     header_.prototypes = prototypes.size();

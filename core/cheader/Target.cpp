@@ -45,18 +45,17 @@ constexpr std::array<std::u16string_view, 20> kFreePascal = {
 // aligned to their type's size up to {$A8}, Real48 to 2, Extended to 8, a set
 // of other than 1, 2 or 4 bytes to 1. Free Pascal's were measured with 3.2.2
 // on x86-64 Linux (SizeOf and field offsets in each {$mode}).
-constexpr ModeLayout kDelphiMode = {4, 1, SetSizing::ByteRange};
+constexpr ModeLayout kDelphiMode = {4, 2, 1, SetSizing::ByteRange, true};
 constexpr std::array<ModeLayout, 8> kDelphiModes = {kDelphiMode, kDelphiMode, kDelphiMode, kDelphiMode,
                                                     kDelphiMode, kDelphiMode, kDelphiMode, kDelphiMode};
 
 constexpr LayoutFacts kDelphi32Layout = {
-    2, 10, 8, 2, 8, 4, 8, 1, false, false, 0x7FFF'FFFFULL, kDelphiModes,
+    10, 8, 2, 8, 4, 8, 1, false, false, false, 0x7FFF'FFFFULL, kDelphiModes,
 };
 constexpr LayoutFacts kDelphi64Layout = {
-    2, 8, 8, 2, 8, 8, 8, 1, false, false, 0x7FFF'FFFF'FFFF'FFFFULL, kDelphiModes,
+    8, 8, 2, 8, 8, 8, 1, false, false, true, 0x7FFF'FFFF'FFFF'FFFFULL, kDelphiModes,
 };
 constexpr LayoutFacts kFreePascalLayout = {
-    1,
     10,
     16,
     1,
@@ -66,28 +65,30 @@ constexpr LayoutFacts kFreePascalLayout = {
     8,
     true,
     true,
+    false,
     0x7FFF'FFFF'FFFF'FFFFULL,
     {{
-        {2, 4, SetSizing::SmallOrFull}, // Default: the fpc mode
-        {2, 4, SetSizing::SmallOrFull}, // Fpc
-        {4, 4, SetSizing::SmallOrFull}, // ObjFpc
-        {4, 1, SetSizing::ByteRange},   // Delphi
-        {4, 1, SetSizing::ByteRange},   // DelphiUnicode
-        {2, 1, SetSizing::ByteRange},   // Tp
-        {2, 2, SetSizing::SmallOrFull}, // MacPas
-        {4, 4, SetSizing::SmallOrFull}, // Iso
+        {2, 1, 4, SetSizing::SmallOrFull, false}, // Default: the fpc mode
+        {2, 1, 4, SetSizing::SmallOrFull, false}, // Fpc
+        {4, 1, 4, SetSizing::SmallOrFull, false}, // ObjFpc
+        {4, 1, 1, SetSizing::ByteRange, true},    // Delphi
+        {4, 2, 1, SetSizing::ByteRange, true},    // DelphiUnicode
+        {2, 1, 1, SetSizing::ByteRange, false},   // Tp
+        {2, 1, 2, SetSizing::SmallOrFull, false}, // MacPas
+        {4, 1, 4, SetSizing::SmallOrFull, false}, // Iso
     }},
 };
 
 // Free Pascal on Windows, measured with 3.2.2 under wine: its Unix rules but
 // for a 4-byte THandle and the 2 GB limit on 32-bit Windows, Extended a
-// Double on 64-bit Windows, and a set of other than 1, 2 or 4 bytes aligned
-// to 4 on 32-bit Windows (8 on 64-bit, as on Unix).
+// Double on 64-bit Windows, ctypes' clongdouble too (12 bytes aligned to 16
+// on 32-bit Windows), and a set of other than 1, 2 or 4 bytes aligned to 4 on
+// 32-bit Windows (8 on 64-bit, as on Unix).
 constexpr LayoutFacts kFreePascal32Layout = {
-    1, 10, 16, 1, 8, 4, 16, 4, true, true, 0x7FFF'FFFFULL, kFreePascalLayout.modes,
+    10, 16, 1, 8, 4, 16, 4, true, true, false, 0x7FFF'FFFFULL, kFreePascalLayout.modes,
 };
 constexpr LayoutFacts kFreePascal64Layout = {
-    1, 8, 8, 1, 8, 8, 16, 8, true, true, 0x7FFF'FFFF'FFFF'FFFFULL, kFreePascalLayout.modes,
+    8, 8, 1, 8, 8, 16, 8, true, true, true, 0x7FFF'FFFF'FFFF'FFFFULL, kFreePascalLayout.modes,
 };
 
 // Delphi's passing on 32-bit Windows is its documented one for cdecl, stdcall
@@ -192,6 +193,15 @@ constexpr std::array<std::u16string_view, 21> kFreePascalWin64 = {
     u"FPC_COMP_IS_INT64",
 };
 
+// The C compilers' data models: mingw-w64's gcc for Windows (see CDataModel
+// for why not MSVC's), gcc's LP64 on x86-64 Unix.
+constexpr CDataModel kWindows32C = {
+    .longSize = 4, .wcharSize = 2, .longDoubleSize = 12, .longDoubleAlign = 4, .boolSize = 1};
+constexpr CDataModel kWindows64C = {
+    .longSize = 4, .wcharSize = 2, .longDoubleSize = 16, .longDoubleAlign = 16, .boolSize = 1};
+constexpr CDataModel kUnixC = {
+    .longSize = 8, .wcharSize = 4, .longDoubleSize = 16, .longDoubleAlign = 16, .boolSize = 1};
+
 constexpr std::array<TargetFacts, 5> kTargets = {{
     {.target = Target::Windows,
      .name = "windows",
@@ -199,7 +209,9 @@ constexpr std::array<TargetFacts, 5> kTargets = {{
      .made = u"Delphi for 32-bit Windows",
      .compiler = Compiler::Delphi,
      .pointerSize = 4,
-     .sdk = true,
+     .spelling = CSpelling::Sdk,
+     .windowsSdk = true,
+     .c = kWindows32C,
      .compilerVersion = 36,
      .symbols = kDelphi32,
      .layout = kDelphi32Layout,
@@ -211,7 +223,9 @@ constexpr std::array<TargetFacts, 5> kTargets = {{
      .made = u"Delphi for 64-bit Windows",
      .compiler = Compiler::Delphi,
      .pointerSize = 8,
-     .sdk = true,
+     .spelling = CSpelling::Sdk,
+     .windowsSdk = true,
+     .c = kWindows64C,
      .compilerVersion = 36,
      .symbols = kDelphi64,
      .layout = kDelphi64Layout,
@@ -223,7 +237,9 @@ constexpr std::array<TargetFacts, 5> kTargets = {{
      .made = u"Free Pascal for x86-64 Unix",
      .compiler = Compiler::FreePascal,
      .pointerSize = 8,
-     .sdk = false,
+     .spelling = CSpelling::Stdint,
+     .windowsSdk = false,
+     .c = kUnixC,
      .compilerVersion = 30202,
      .symbols = kFreePascal,
      .layout = kFreePascalLayout,
@@ -235,7 +251,9 @@ constexpr std::array<TargetFacts, 5> kTargets = {{
      .made = u"Free Pascal for 32-bit Windows",
      .compiler = Compiler::FreePascal,
      .pointerSize = 4,
-     .sdk = true,
+     .spelling = CSpelling::Sdk,
+     .windowsSdk = true,
+     .c = kWindows32C,
      .compilerVersion = 30202,
      .symbols = kFreePascalWin32,
      .layout = kFreePascal32Layout,
@@ -247,7 +265,9 @@ constexpr std::array<TargetFacts, 5> kTargets = {{
      .made = u"Free Pascal for 64-bit Windows",
      .compiler = Compiler::FreePascal,
      .pointerSize = 8,
-     .sdk = true,
+     .spelling = CSpelling::Sdk,
+     .windowsSdk = true,
+     .c = kWindows64C,
      .compilerVersion = 30202,
      .symbols = kFreePascalWin64,
      .layout = kFreePascal64Layout,

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the header mode knows of each target: one row of data per target, so
-// that code asks a row for a fact (its pointer size, whether it spells types
-// as the Windows SDK does, the symbols its compiler defines) instead of
+// that code asks a row for a fact (its pointer size, what C's long measures,
+// whether <windows.h> is there, the symbols its compiler defines) instead of
 // comparing targets. Every front end parses a target's name here.
 
 #include <array>
@@ -31,15 +31,17 @@ enum class SetSizing : std::uint8_t {
 /// What a {$mode} changes of a layout; Delphi has one mode, all rows alike.
 struct ModeLayout {
     std::uint8_t integerSize; // Integer: SmallInt in Free Pascal's TP-like modes
+    std::uint8_t charSize;    // Char: WideChar in Unicode Delphi and fpc's delphiunicode, else AnsiChar
     std::uint8_t minEnumSize; // the smallest enum when no {$Z}/{$PACKENUM} says otherwise
     SetSizing sets;
+    /// string is AnsiString (or UnicodeString) with no {$H} given; else ShortString.
+    bool longStrings;
 };
 
 /// The facts a record, enum, set or array layout needs, per target. Sizes and
 /// alignments are in bytes; an alignment is the natural one, which the record
 /// alignment switch then caps.
 struct LayoutFacts {
-    std::uint8_t charSize; // Char: WideChar in Unicode Delphi, AnsiChar in Free Pascal
     std::uint8_t extendedSize;
     std::uint8_t extendedAlign;
     std::uint8_t real48Align;
@@ -57,6 +59,9 @@ struct LayoutFacts {
     /// The compiler reads {$PACKRECORDS n|C} (over {$A n}) and {$PACKSET n}:
     /// Free Pascal does, Delphi knows only {$A n}.
     bool readsPackSwitches;
+    /// Free Pascal's ctypes makes clongdouble a Double, as MSVC's long double
+    /// is (Win64); elsewhere it is C's long double, aligned as Extended.
+    bool cLongDoubleIsDouble;
     /// The largest size a type may have: the address space's half.
     std::uint64_t maxSize;
     /// By Switches::Mode's order: Default, Fpc, ObjFpc, Delphi,
@@ -115,6 +120,34 @@ struct PassingFacts {
     bool oneRealRecordAsReal = false;
 };
 
+/// What C's own types measure where the header is compiled for the target:
+/// the data model of its C compiler, which code asks instead of working it
+/// back from the target. size_t, ptrdiff_t, intptr_t and every C pointer are
+/// TargetFacts::pointerSize, as Pascal's pointers are. Sizes are in bytes.
+///
+/// On Windows the header is for mingw-w64's gcc, whose long double is the
+/// x87's 80 bits padded to 12 or 16 bytes, where MSVC's is a double: a
+/// result that comes back in ST(0) (Extended, Comp, Currency on 32-bit
+/// Windows) is read exactly only by the 80-bit one, and Free Pascal's 32-bit
+/// ctypes makes clongdouble gcc's 12 bytes. Nothing else the header lays out
+/// holds a long double (Extended is bytes), so MSVC reads the same layouts.
+struct CDataModel {
+    std::uint8_t longSize;  // long: 4 on Windows (LLP64), 8 on x86-64 Unix (LP64)
+    std::uint8_t wcharSize; // wchar_t: a UTF-16 unit on Windows, a UTF-32 one on Unix
+    std::uint8_t longDoubleSize;
+    std::uint8_t longDoubleAlign;
+    std::uint8_t boolSize; // _Bool
+};
+
+/// How the header spells a built-in of a given width (BuiltIns.h holds both).
+enum class CSpelling : std::uint8_t {
+    /// As the Windows SDK spells the same width (LongInt long, LongWord
+    /// unsigned long), so that a prototype agrees with the SDK's declaration.
+    Sdk,
+    /// As <stdint.h> widths (int32_t), the same under every data model.
+    Stdint,
+};
+
 struct TargetFacts {
     Target target;
     std::string_view name;     // as the command line takes it: "windows"
@@ -122,9 +155,12 @@ struct TargetFacts {
     std::u16string_view made;  // as a header names what it is made for: "Delphi for 32-bit Windows"
     Compiler compiler;
     unsigned pointerSize;
-    /// Types are spelled as the Windows SDK spells them, and a prototype may
-    /// lean on <windows.h>.
-    bool sdk;
+    CSpelling spelling;
+    /// The C side has the Windows SDK: <windows.h> declares the names the
+    /// Windows unit shares with it (DWORD, RECT, HWND), and a prototype may
+    /// lean on it.
+    bool windowsSdk;
+    CDataModel c;
     /// The compiler's version as {$IF} sees it: CompilerVersion and
     /// RTLVersion for Delphi, FPC_FULLVERSION for Free Pascal.
     std::int64_t compilerVersion;

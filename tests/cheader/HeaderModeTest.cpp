@@ -690,8 +690,9 @@ TEST_F(HeaderFiles, QualifiedNamesResolveThroughTheNamedUnit)
 
 TEST_F(HeaderFiles, WhatAUsedUnitsHeaderLeavesOutNoHeaderThatUsesItNames)
 {
-    // Shapes.h leaves TNamed out (it holds a string), and PNamed with it.
-    files = {{"Shapes.pas", "unit Shapes;\ninterface\ntype\n  TNamed = record Name: string; Id: Integer; end;\n"
+    // Shapes.h leaves TNamed out (it holds an AnsiString; a string would be a
+    // ShortString in Free Pascal's default mode), and PNamed with it.
+    files = {{"Shapes.pas", "unit Shapes;\ninterface\ntype\n  TNamed = record Name: AnsiString; Id: Integer; end;\n"
                             "  TPlain = record Id: Integer; end;\n  PNamed = ^TNamed;\n  TThing = class end;\n"
                             "implementation\nend.\n"}};
     const CHeader h = Run("unit Main;\ninterface\nuses Shapes;\ntype\n  THolder = record N: TNamed; end;\n"
@@ -705,7 +706,7 @@ TEST_F(HeaderFiles, WhatAUsedUnitsHeaderLeavesOutNoHeaderThatUsesItNames)
               ":5: left-out: type THolder: field N: type TNamed is not in the header\n"
               ":7: left-out: type TPointing: field Q: type TNamed is not in the header\n"
               ":8: left-out: type TNamed is not in the header (the header of unit Shapes leaves it out: field Name: "
-              "type string has no C form) in A\n"
+              "type AnsiString has no C form) in A\n"
               ":10: left-out: type PNamed is not in the header (the header of unit Shapes leaves it out: type TNamed "
               "is not in the header) in C\n");
     // The used unit's own warnings are its own header's to give.

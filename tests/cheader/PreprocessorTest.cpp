@@ -137,6 +137,12 @@ const Row kRows[] = {
      "{$mode delphi}{$IF SizeOf(Integer) = 4}d4{$ENDIF}{$mode tp}{$IF SizeOf(Integer) = 2}t2{$ENDIF}"
      "{$mode macpas}{$IF SizeOf(Integer) = 2}m2{$ENDIF}{$mode iso}{$IF SizeOf(Integer) = 4}i4{$ENDIF}",
      "d2 {$mode objfpc} o4 {$mode delphi} d4 {$mode tp} t2 {$mode macpas} m2 {$mode iso} i4", ""},
+    {"sizeof Char is the mode's, and any built-in the layout knows has its size", U,
+     "{$IF SizeOf(Char) = 1}c1{$ENDIF}{$mode delphiunicode}{$IF SizeOf(Char) = 2}c2{$ENDIF}"
+     "{$IF SizeOf(HResult) = 4}h4{$ENDIF}{$IF SizeOf(TGUID) = 16}g16{$ENDIF}{$IF SizeOf(PByte) = 8}p8{$ENDIF}",
+     "c1 {$mode delphiunicode} c2 h4 g16 p8", ""},
+    {"sizeof string is a ShortString's under {$H-}, Free Pascal's default", U,
+     "{$IF SizeOf(string) = 256}s{$ENDIF}{$H+}{$IF SizeOf(string) = 8}l{$ENDIF}", "s {$H+} l", ""},
     {"free pascal on 32-bit windows", Target::WindowsFpc,
      "{$IFDEF WINDOWS}w{$ENDIF}{$IFDEF WIN32}32{$ENDIF}{$IFDEF FPC}f{$ENDIF}{$IFDEF UNICODE}u{$ENDIF}"
      "{$IF SizeOf(Char) = 1}c1{$ENDIF}{$IF SizeOf(Pointer) = 4}p4{$ENDIF}{$IF SizeOf(Extended) = 10}e10{$ENDIF}",

@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/cheader/Names.h"
 #include "core/cheader/Nesting.h"
 #include "core/cheader/read/PascalTokens.h"
+#include "core/cheader/resolve/BuiltIns.h"
 
 namespace quillmark::cheader {
 namespace {
@@ -50,8 +52,9 @@ struct Token {
 
 class Evaluator {
 public:
-    Evaluator(TextView text, const TargetFacts& target, const ModeLayout& mode, DirectiveNames& names)
-        : text_(text), target_(target), mode_(mode), names_(names)
+    Evaluator(TextView text, const TargetFacts& target, const ModeLayout& mode, DirectiveNames& names,
+              std::int8_t longStrings)
+        : text_(text), target_(target), mode_(mode), longStrings_(longStrings), names_(names)
     {
         Advance();
     }
@@ -521,14 +524,22 @@ private:
         Advance();
         if (defined) return DirectiveValue::Of(names_.Defined(name));
         if (declared) return DirectiveValue::Of(names_.Declared(name));
-        const unsigned size = BuiltInSize(name, target_, mode_);
-        if (size == 0) return Fail(u"SizeOf of '" + Text(name) + u"', which is not a built-in type");
+        const unsigned size = BuiltInSize(name, target_, mode_, longStrings_);
+        if (size == 0) {
+            // Variant and file are built-ins whose sizes the table does not hold: no size is guessed.
+            std::array<char16_t, 16> buffer{};
+            const bool builtIn = FindBuiltInType(FoldInto(name, buffer)) != nullptr;
+            return Fail(
+                u"SizeOf of '" + Text(name) +
+                (builtIn ? u"', a built-in type whose size is not known here" : u"', which is not a built-in type"));
+        }
         return DirectiveValue::Of(static_cast<std::int64_t>(size));
     }
 
     TextView text_;
     const TargetFacts& target_;
     const ModeLayout& mode_;
+    std::int8_t longStrings_;
     DirectiveNames& names_;
     std::size_t pos_ = 0;
     Token token_;
@@ -537,45 +548,20 @@ private:
     Text problem_;
 };
 
-struct SizeRow {
-    std::u16string_view name;
-    unsigned size; // 0: the pointer's size; 1..: fixed, but see BuiltInSize for Char and Extended
-};
-
-constexpr std::array<SizeRow, 58> kSizes = {{
-    {u"ansichar", 1},   {u"boolean", 1},    {u"byte", 1},          {u"bytebool", 1},      {u"int8", 1},
-    {u"shortint", 1},   {u"uint8", 1},      {u"int16", 2},         {u"smallint", 2},      {u"uint16", 2},
-    {u"widechar", 2},   {u"word", 2},       {u"wordbool", 2},      {u"cardinal", 4},      {u"dword", 4},
-    {u"fixedint", 4},   {u"fixeduint", 4},  {u"int32", 4},         {u"integer", 4},       {u"longbool", 4},
-    {u"longint", 4},    {u"longword", 4},   {u"single", 4},        {u"uint32", 4},        {u"comp", 8},
-    {u"currency", 8},   {u"double", 8},     {u"int64", 8},         {u"qword", 8},         {u"real", 8},
-    {u"uint64", 8},     {u"ansistring", 0}, {u"iinterface", 0},    {u"iunknown", 0},      {u"nativeint", 0},
-    {u"nativeuint", 0}, {u"pansichar", 0},  {u"pchar", 0},         {u"pointer", 0},       {u"ptrint", 0},
-    {u"ptruint", 0},    {u"pwidechar", 0},  {u"rawbytestring", 0}, {u"sizeint", 0},       {u"sizeuint", 0},
-    {u"string", 0},     {u"tclass", 0},     {u"tobject", 0},       {u"unicodestring", 0}, {u"widestring", 0},
-    {u"intptr", 0},     {u"uintptr", 0},    {u"shortstring", 256}, {u"char", 2},          {u"extended", 10},
-    {u"real48", 6},     {u"utf8string", 0}, {u"codepointer", 0},
-}};
-
 } // namespace
 
-unsigned BuiltInSize(TextView type, const TargetFacts& target, const ModeLayout& mode)
+unsigned BuiltInSize(TextView type, const TargetFacts& target, const ModeLayout& mode, std::int8_t longStrings)
 {
-    for (const SizeRow& row : kSizes) {
-        if (!SameWord(type, row.name)) continue;
-        if (row.size == 0) return target.pointerSize;
-        if (row.name == u"integer") return mode.integerSize; // SmallInt in Free Pascal's TP-like modes
-        if (row.name == u"char") return target.layout.charSize;
-        if (row.name == u"extended") return target.layout.extendedSize;
-        return row.size;
-    }
-    return 0;
+    // The table the layout reads (BuiltIns.h): {$IF SizeOf} cannot tell another size than a record's field has.
+    std::array<char16_t, 16> buffer{};
+    const BuiltInType* row = FindBuiltInType(FoldInto(type, buffer));
+    return row ? MeasureBuiltIn(*row, target, mode, longStrings).size : 0;
 }
 
 DirectiveResult EvaluateDirective(TextView expression, const TargetFacts& target, const ModeLayout& mode,
-                                  DirectiveNames& names)
+                                  DirectiveNames& names, std::int8_t longStrings)
 {
-    return Evaluator(expression, target, mode, names).Run();
+    return Evaluator(expression, target, mode, names, longStrings).Run();
 }
 
 } // namespace quillmark::cheader

@@ -45,11 +45,12 @@ struct DirectiveResult {
 
 /// The value of an expression; a problem instead when it names something
 /// unknown, mixes types the compiler would not, or nests too deeply. mode is
-/// the {$mode} in force, which sizes Integer.
+/// the {$mode} in force, which sizes Integer and Char; longStrings the {$H}
+/// (1, 0, or -1 for the mode's), which sizes string.
 DirectiveResult EvaluateDirective(TextView expression, const TargetFacts& target, const ModeLayout& mode,
-                                  DirectiveNames& names);
+                                  DirectiveNames& names, std::int8_t longStrings = -1);
 
 /// SizeOf a built-in type on the target in a mode; 0 for a name that is not one.
-unsigned BuiltInSize(TextView type, const TargetFacts& target, const ModeLayout& mode);
+unsigned BuiltInSize(TextView type, const TargetFacts& target, const ModeLayout& mode, std::int8_t longStrings = -1);
 
 } // namespace quillmark::cheader

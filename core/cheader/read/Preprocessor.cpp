@@ -535,7 +535,7 @@ private:
             return letters_[letter - u'A'] == (args[1] == u'+');
         }
         // IF and ELSEIF.
-        DirectiveResult r = EvaluateDirective(args, target_, ModeLayoutNow(), *this);
+        DirectiveResult r = EvaluateDirective(args, target_, ModeLayoutNow(), *this, switches_.longStrings);
         if (r.value && r.value->kind == DirectiveValue::Kind::Boolean) return r.value->integer != 0;
         if (r.value) r.problem = u"not a boolean";
         Warn(f, at, WarningKind::Directive,
@@ -1157,8 +1157,8 @@ private:
         case Stage::Value:
             if (c == u';') {
                 if (capturing_ && at - captureFrom_ <= kMaxConstantText) {
-                    DirectiveResult r =
-                        EvaluateDirective(t.substr(captureFrom_, at - captureFrom_), target_, ModeLayoutNow(), *this);
+                    DirectiveResult r = EvaluateDirective(t.substr(captureFrom_, at - captureFrom_), target_,
+                                                          ModeLayoutNow(), *this, switches_.longStrings);
                     if (r.value) constants_[LowerCase(name_)] = std::move(*r.value);
                 }
                 capturing_ = false;

@@ -125,7 +125,7 @@ constexpr BuiltInType kBuiltIns[] = {
     {u"putf8char", Sizing::Pointer, 0, Range::None, CForm::Spelled, u"char", u"char", 1},
     {u"pucs4char", Sizing::Pointer, 0, Range::None, CForm::Spelled, u"unsigned int", u"uint32_t", 1},
     // Managed types: reference counted or compiler-built, with no C form.
-    {u"string", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
+    {u"string", Sizing::String, 0, Range::None, CForm::Managed, u"", u"", 0},
     {u"ansistring", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
     {u"widestring", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
     {u"unicodestring", Sizing::Pointer, 0, Range::None, CForm::Managed, u"", u"", 0},
@@ -145,6 +145,50 @@ constexpr BuiltInType kBuiltIns[] = {
 };
 
 } // namespace
+
+BuiltInMeasure MeasureBuiltIn(const BuiltInType& row, const TargetFacts& target, const ModeLayout& mode,
+                              std::int8_t longStrings)
+{
+    const LayoutFacts& f = target.layout;
+    switch (row.sizing) {
+    case Sizing::Fixed:
+        return {row.size, row.size};
+    case Sizing::Int64:
+        return {row.size, f.int64Align};
+    case Sizing::Pointer:
+        return {target.pointerSize, target.pointerSize};
+    case Sizing::Char:
+        return {mode.charSize, mode.charSize};
+    case Sizing::Integer:
+        return {mode.integerSize, mode.integerSize};
+    case Sizing::Extended:
+        return {f.extendedSize, f.extendedAlign};
+    case Sizing::Real48:
+        return {row.size, f.real48Align};
+    case Sizing::String:
+        if (!LongStrings(mode, longStrings)) return {256, 1};
+        return {target.pointerSize, target.pointerSize};
+    case Sizing::Short:
+        return {256, 1};
+    case Sizing::Handle:
+        return {f.handleSize, f.handleSize};
+    case Sizing::Guid:
+        return {row.size, 4}; // the GUID's LongWord
+    case Sizing::None:
+        break;
+    }
+    return {};
+}
+
+bool LongStrings(const ModeLayout& mode, std::int8_t longStrings)
+{
+    return longStrings < 0 ? mode.longStrings : longStrings == 1;
+}
+
+std::u16string_view SpellingOf(const BuiltInType& row, const TargetFacts& target)
+{
+    return target.spelling == CSpelling::Sdk ? row.windows : row.unixSpelling;
+}
 
 std::span<const BuiltInType> BuiltInTypes()
 {

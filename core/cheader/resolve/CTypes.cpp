@@ -75,9 +75,10 @@ std::uint64_t CSizeOf(const CType& t, const TargetFacts& target)
         if (t.base == name) return size == 0 ? target.pointerSize : size;
     if (t.base == u"size_t" || t.base == u"HANDLE") return target.pointerSize;
     if (t.base == u"GUID" || t.base == u"TGUID") return 16;
-    if (t.base == u"long" || t.base == u"unsigned long") return target.sdk ? 4 : 8;
-    if (t.base == u"wchar_t") return target.sdk ? 2 : 4;
-    if (t.base == u"long double") return target.pointerSize == 4 ? 12 : 16;
+    if (t.base == u"long" || t.base == u"unsigned long") return target.c.longSize;
+    if (t.base == u"wchar_t") return target.c.wcharSize;
+    if (t.base == u"long double") return target.c.longDoubleSize;
+    if (t.base == u"_Bool") return target.c.boolSize;
     return 0;
 }
 
@@ -134,36 +135,13 @@ model::Primitive PrimitiveOf(const BuiltInType& pointer, const TargetFacts& targ
     else
         p.kind = Kind::Float;
     p.isSigned = row->range == Range::Signed;
-    switch (row->sizing) {
-    case Sizing::Fixed:
-    case Sizing::Real48:
-        p.size = row->size;
-        break;
-    case Sizing::Int64:
-        p.size = 8;
-        break;
-    case Sizing::Pointer:
-        p.size = static_cast<std::uint8_t>(target.pointerSize);
-        break;
-    case Sizing::Char:
-        p.size = chars == CharModel::Wide ? 2 : 1;
-        break;
-    case Sizing::Integer:
-        p.size = 4; // the mode's Integer is the caller's to say
-        break;
-    case Sizing::Extended:
-        p.size = target.layout.extendedSize;
-        break;
-    case Sizing::Handle:
-        p.size = target.layout.handleSize;
-        break;
-    case Sizing::Guid:
-        p.size = 16;
-        break;
-    case Sizing::Short:
-    case Sizing::None:
-        break;
-    }
+    // The caller's mode says Integer's size; Char is the character model's.
+    ModeLayout mode{};
+    mode.integerSize = 4;
+    mode.charSize = chars == CharModel::Wide ? 2 : 1;
+    mode.longStrings = true;
+    if (row->sizing != Sizing::String && row->sizing != Sizing::Short)
+        p.size = static_cast<std::uint8_t>(MeasureBuiltIn(*row, target, mode).size);
     return p;
 }
 
@@ -190,7 +168,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
 {
     if (const std::size_t dot = name.rfind(u'.'); dot != TextView::npos) name.remove_prefix(dot + 1);
     TypeLookup result;
-    if (FactsOf(target).sdk)
+    if (FactsOf(target).windowsSdk)
         for (TextView sdk : kSdkNames)
             if (name == sdk) {
                 result.sdk = true;
@@ -198,7 +176,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
             }
 
     // The Windows unit's records under its own names: TRect is the SDK's RECT.
-    if (FactsOf(target).sdk) {
+    if (FactsOf(target).windowsSdk) {
         bool pointer = false;
         if (const std::optional<SdkRecord> r = FindSdkRecord(name, pointer)) {
             result.kind = TypeLookup::Builtin;
@@ -217,7 +195,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         const bool wide = chars == CharModel::Wide;
         const int stars = lower == u"char" ? 0 : lower == u"pchar" ? 1 : 2;
         result.kind = TypeLookup::Builtin;
-        result.type.base = wide ? (FactsOf(target).sdk ? u"wchar_t" : u"uint16_t") : u"char";
+        result.type.base = wide ? (FactsOf(target).c.wcharSize == 2 ? u"wchar_t" : u"uint16_t") : u"char";
         result.type.stars = stars;
         result.type.includes = IncludesOf(result.type.base);
         result.type.characters = stars == 1;
@@ -227,7 +205,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
     const BuiltInType* row = FindBuiltInType(lower);
     if (!row) {
         // The Windows unit's HWND, LPCWSTR or WPARAM: the SDK's, as the SDK spells it.
-        if (const std::optional<SdkScalar> s = FactsOf(target).sdk ? FindSdkScalar(name) : std::nullopt) {
+        if (const std::optional<SdkScalar> s = FactsOf(target).windowsSdk ? FindSdkScalar(name) : std::nullopt) {
             result.kind = TypeLookup::Builtin;
             result.type.base = Text(s->spelling);
             result.type.includes = kIncludeWindows;
@@ -254,7 +232,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
     }
     result.kind = TypeLookup::Builtin;
     result.row = row;
-    result.type.base = Text(FactsOf(target).sdk ? row->windows : row->unixSpelling);
+    result.type.base = Text(SpellingOf(*row, FactsOf(target)));
     result.type.stars = row->stars;
     result.type.includes = IncludesOf(result.type.base);
     result.type.characters = lower == u"pansichar" || lower == u"pwidechar";

@@ -351,23 +351,25 @@ TypeLayout LayoutModel::LayOther(TextView folded) const
     TypeLayout t;
     const bool wide = target_.pointerSize == 8;
     bool pointer = false;
-    if (const std::optional<SdkRecord> r = target_.sdk ? FindSdkRecord(folded, pointer) : std::nullopt) {
+    if (const std::optional<SdkRecord> r = target_.windowsSdk ? FindSdkRecord(folded, pointer) : std::nullopt) {
         t.layout = pointer ? Layout{target_.pointerSize, target_.pointerSize, false}
                            : Layout{wide ? r->size64 : r->size32, wide ? r->align64 : r->align32, false};
         t.shape = pointer ? Shape::Scalar : Shape::Record;
         return t;
     }
-    if (const std::optional<SdkScalar> s = target_.sdk ? FindSdkScalar(folded) : std::nullopt) {
+    if (const std::optional<SdkScalar> s = target_.windowsSdk ? FindSdkScalar(folded) : std::nullopt) {
         const std::uint32_t size = wide ? s->size64 : s->size32;
         t.layout = Layout{size, size, false};
         return t;
     }
-    TypeLookup c = LookUpCType(folded);
+    TypeLookup c = LookUpCType(folded, target_);
     if (c.kind != TypeLookup::Builtin) c = LookUpType(folded, target_.target, CharModel::Ansi);
     const std::uint64_t size = c.kind == TypeLookup::Builtin ? CSizeOf(c.type, target_) : 0;
     if (size == 0) return Problem(u"unknown type");
     const auto bytes = static_cast<std::uint32_t>(size);
-    t.layout = Layout{bytes, bytes, false};
+    // ctypes' clongdouble is the compiler's C-sized Extended, which it aligns as Extended.
+    const bool longDouble = c.type.stars == 0 && c.type.base == u"long double";
+    t.layout = Layout{bytes, longDouble ? target_.layout.extendedAlign : bytes, false};
     return t;
 }
 
@@ -376,55 +378,28 @@ TypeLayout LayoutModel::LayNamed(TextView folded)
 {
     const BuiltInType* b = FindBuiltIn(Text(folded));
     if (!b) return LayOther(folded);
-    if (b->sizing == Sizing::None) return Problem(u"unknown type");
-    const LayoutFacts& f = target_.layout;
+    // Laid out by name, outside any mode: the default mode's Integer and
+    // Char. A type declared under a {$mode} asks LayType, which knows its mode.
+    return LayBuiltIn(*b, target_.layout.modes[0]);
+}
+
+TypeLayout LayoutModel::LayBuiltIn(const BuiltInType& row, const ModeLayout& mode, std::int8_t longStrings) const
+{
+    if (row.sizing == Sizing::None) return Problem(u"unknown type");
+    const BuiltInMeasure m = MeasureBuiltIn(row, target_, mode, longStrings);
+    const std::uint32_t size = m.size;
+    const std::uint32_t align = m.align;
     TypeLayout t;
-    std::uint32_t size = b->size;
-    std::uint32_t align = size;
-    switch (b->sizing) {
-    case Sizing::Fixed:
-        break;
-    case Sizing::Int64:
-        align = f.int64Align;
-        break;
-    case Sizing::Pointer:
-        size = align = target_.pointerSize;
-        break;
-    case Sizing::Char:
-        size = align = f.charSize;
-        break;
-    case Sizing::Integer:
-        // Laid out by name, outside any mode: the default mode's Integer. A
-        // type declared under a {$mode} asks LayType, which knows its mode.
-        size = align = f.modes[0].integerSize;
-        break;
-    case Sizing::Extended:
-        size = f.extendedSize;
-        align = f.extendedAlign;
-        break;
-    case Sizing::Real48:
-        align = f.real48Align;
-        break;
-    case Sizing::Short:
-        size = 256;
-        align = 1;
-        break;
-    case Sizing::Handle:
-        size = align = f.handleSize;
-        break;
-    case Sizing::Guid:
-        align = 4;
-        break;
-    case Sizing::None:
-        break; // returned above
-    }
     t.layout = {size, align, false};
     // Laid out as the pointer it is, with no C form: a string, a dynamic array, an interface.
-    t.managed = (b->form == CForm::Managed && b->sizing == Sizing::Pointer) || b->form == CForm::Interface;
-    if (folded == u"comp" || folded == u"currency") t.shape = Shape::Comp;
-    if (b->sizing == Sizing::Extended || b->sizing == Sizing::Real48) t.shape = Shape::Real;
-    if (b->sizing == Sizing::Guid) t.shape = Shape::Record;
-    switch (b->range) {
+    // A string under {$H-} is a ShortString: bytes, as C can hold them.
+    const bool longString = row.sizing == Sizing::String && LongStrings(mode, longStrings);
+    t.managed =
+        (row.form == CForm::Managed && (row.sizing == Sizing::Pointer || longString)) || row.form == CForm::Interface;
+    if (row.name == u"comp" || row.name == u"currency") t.shape = Shape::Comp;
+    if (row.sizing == Sizing::Extended || row.sizing == Sizing::Real48) t.shape = Shape::Real;
+    if (row.sizing == Sizing::Guid) t.shape = Shape::Record;
+    switch (row.range) {
     case Range::Signed:
         if (size >= 8)
             t.ordinal = OrdinalRange{kMinInt, kMaxInt};
@@ -455,15 +430,13 @@ TypeLayout LayoutModel::LayType(const Context& c, const TypeExpr& type)
         const TextView qualifier = c.source.substr(type.qualifier.begin, type.qualifier.end - type.qualifier.begin);
         std::size_t index = kNone;
         const Via via = qualifier.empty() ? Via::Plain : Qualify(c.unit, qualifier, FoldName(name), index);
-        // Integer's size is the mode's where it is written.
-        if (SameWord(name, u"integer") &&
-            (via == Via::BuiltIn || (via == Via::Plain && !FindType(c.unit, u"integer")))) {
-            const std::uint32_t size = target_.layout.modes[static_cast<std::size_t>(c.switches.mode)].integerSize;
-            TypeLayout t;
-            t.layout = {size, size, false};
-            t.ordinal = OrdinalRange{-(std::int64_t{1} << (size * 8 - 1)), (std::int64_t{1} << (size * 8 - 1)) - 1};
-            return t;
-        }
+        // Integer's, Char's and string's sizes are the mode's (and {$H}'s) where they are written.
+        std::array<char16_t, 16> folded{};
+        if (const BuiltInType* b = FindBuiltInType(FoldInto(name, folded));
+            b && (b->sizing == Sizing::Integer || b->sizing == Sizing::Char || b->sizing == Sizing::String) &&
+            (via == Via::BuiltIn || (via == Via::Plain && !FindType(c.unit, Text(b->name)))))
+            return LayBuiltIn(*b, target_.layout.modes[static_cast<std::size_t>(c.switches.mode)],
+                              c.switches.longStrings);
         TypeLayout t = qualifier.empty() ? Of(name, c.unit) : Of(qualifier, name, c.unit);
         if (!t.Valid() && t.problem == u"a type that contains itself")
             t.problem = u"'" + Text(name) + u"' contains itself";
@@ -576,10 +549,12 @@ TypeLayout LayoutModel::LaySubrange(const Context& c, const TypeExpr& type)
     TypeLayout t;
     t.ordinal = OrdinalRange{*low, *high};
     std::uint32_t size = OrdinalSize(*t.ordinal);
-    // A subrange of characters or of an enumeration takes its base type's size.
+    // A subrange of characters or of an enumeration takes its base type's
+    // size. A character literal is the default mode's Char in every mode:
+    // Free Pascal 3.2.2 gives 'a'..'z' one byte in delphiunicode too.
     const Expr& first = type.bounds[0];
     if (first.kind == Expr::Character) {
-        size = std::max<std::uint32_t>(size, target_.layout.charSize);
+        size = std::max<std::uint32_t>(size, target_.layout.modes[0].charSize);
     } else if (first.kind == Expr::Name) {
         const TextView name = c.source.substr(first.text.begin, first.text.end - first.text.begin);
         if (const EnumeratorRef* e = FindEnumerator(c.unit, FoldName(name))) {
@@ -744,21 +719,15 @@ TypeLayout LayoutModel::LayRecord(const Context& c, const TypeExpr& type)
     return t;
 }
 
-std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView name, Text& problem)
+std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView name, Text& problem, Switches::Mode mode)
 {
     const Text folded = FoldName(name);
     if (folded == u"true") return 1;
     if (folded == u"false") return 0;
     // The System unit's constants, which bounds such as array[0..MaxInt - 1] name.
     static constexpr std::pair<std::u16string_view, std::int64_t> kSystem[] = {
-        {u"maxint", 2147483647},
-        {u"maxlongint", 2147483647},
-        {u"maxsmallint", 32767},
-        {u"maxshortint", 127},
-        {u"maxbyte", 255},
-        {u"maxword", 65535},
-        {u"maxlongword", 4294967295LL},
-        {u"maxcardinal", 4294967295LL},
+        {u"maxlongint", 2147483647}, {u"maxsmallint", 32767},        {u"maxshortint", 127},          {u"maxbyte", 255},
+        {u"maxword", 65535},         {u"maxlongword", 4294967295LL}, {u"maxcardinal", 4294967295LL},
     };
     // The Windows unit's sizes that the bounds of SDK records name (array[0..MAX_PATH - 1]).
     static constexpr std::pair<std::u16string_view, std::int64_t> kWindows[] = {
@@ -766,9 +735,12 @@ std::optional<std::int64_t> LayoutModel::NameValue(std::size_t from, TextView na
     };
     ConstantEntry* constant = FindConstant(from, folded);
     if (!constant) {
+        // High(Integer): MaxSmallint in Free Pascal's TP-like modes, as its System has it there.
+        if (folded == u"maxint")
+            return (std::int64_t{1} << (target_.layout.modes[static_cast<std::size_t>(mode)].integerSize * 8 - 1)) - 1;
         for (const auto& [word, value] : kSystem)
             if (folded == word) return value;
-        if (target_.sdk)
+        if (target_.windowsSdk)
             for (const auto& [word, value] : kWindows)
                 if (folded == word) return value;
     }
@@ -826,7 +798,7 @@ std::optional<std::int64_t> LayoutModel::Evaluate(const Context& c, const Expr& 
         TextView name = c.source.substr(e.text.begin, e.text.end - e.text.begin);
         while (!name.empty() && (name.front() == u'(' || name.front() <= u' ')) name.remove_prefix(1);
         while (!name.empty() && (name.back() == u')' || name.back() <= u' ')) name.remove_suffix(1);
-        return NameValue(c.unit, name, problem);
+        return NameValue(c.unit, name, problem, c.switches.mode);
     }
     case Expr::Call:
         return EvaluateCall(c, e, problem);
@@ -930,6 +902,17 @@ std::optional<std::int64_t> LayoutModel::EvaluateCall(const Context& c, const Ex
                 return std::nullopt;
             }
             return high ? t.ordinal->high : t.ordinal->low;
+        }
+        // A typed constant is a variable of its type, laid out where it is declared (its mode's Integer).
+        if (const ConstantEntry* k = FindConstant(c.unit, FoldName(name)); k && k->definition.type) {
+            const ConstantEntry typed = *k;
+            const TypeLayout t = LayType({typed.source, typed.switches, typed.unit}, *typed.definition.type);
+            if (!t.Valid()) {
+                problem = t.problem;
+                return std::nullopt;
+            }
+            if (size) return static_cast<std::int64_t>(t.layout.size);
+            if (t.ordinal) return high ? t.ordinal->high : t.ordinal->low;
         }
     }
     const std::optional<std::int64_t> v = Evaluate(c, argument, problem);

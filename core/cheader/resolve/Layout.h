@@ -28,6 +28,8 @@
 
 namespace quillmark::cheader {
 
+struct BuiltInType;
+
 /// Whether the layout model knows a name (any case) as a built-in of the
 /// compilers' (Real48, TObject), whatever C makes of it.
 bool IsLayoutBuiltIn(TextView name);
@@ -195,6 +197,7 @@ private:
     /// A built-in or SDK type's layout, whatever a unit declares of its name.
     const TypeLayout& BuiltInOf(TextView name);
     TypeLayout LayNamed(TextView name);
+    TypeLayout LayBuiltIn(const BuiltInType& row, const ModeLayout& mode, std::int8_t longStrings = -1) const;
     TypeLayout LayOther(TextView folded) const;
     TypeLayout LayEnum(const Context& c, const TypeExpr& type);
     TypeLayout LaySubrange(const Context& c, const TypeExpr& type);
@@ -206,7 +209,9 @@ private:
     void AddEnumerators(TextView source, const TypeExpr& type, const Switches& switches, std::size_t unit);
     std::optional<std::int64_t> Evaluate(const Context& c, const Expr& e, Text& problem);
     std::optional<std::int64_t> EvaluateCall(const Context& c, const Expr& e, Text& problem);
-    std::optional<std::int64_t> NameValue(std::size_t from, TextView name, Text& problem);
+    /// mode: the {$mode} where the name is written, whose Integer MaxInt is.
+    std::optional<std::int64_t> NameValue(std::size_t from, TextView name, Text& problem,
+                                          Switches::Mode mode = Switches::Mode::Default);
     /// The largest field alignment of a record laid out under these switches.
     std::uint32_t AlignCap(const Switches& s) const;
     std::uint8_t MinEnumSize(const Switches& s) const;

@@ -76,11 +76,16 @@ Text PrototypeMaker::LeftOutReason(const Routine& r, TextView name, const Parame
     return {};
 }
 
-std::uint8_t PrototypeMaker::IntegerSizeAt(std::size_t offset) const
+const ModeLayout& PrototypeMaker::ModeAt(std::size_t offset) const
 {
     const bool known = switchesOf_ && switchesOf_->Source().data() == source_.data();
     const Switches s = known ? switchesOf_->SwitchesAt(offset) : Switches{};
-    return target_.layout.modes[static_cast<std::size_t>(s.mode)].integerSize;
+    return target_.layout.modes[static_cast<std::size_t>(s.mode)];
+}
+
+std::uint8_t PrototypeMaker::IntegerSizeAt(std::size_t offset) const
+{
+    return ModeAt(offset).integerSize;
 }
 
 std::uint8_t PrototypeMaker::IntegerSizeIn(TextView name) const
@@ -189,8 +194,11 @@ bool PrototypeMaker::Resolve(Span name, Span unit, int carets, CType& type, mode
     // rules weigh (a real C has narrower); the model's is what is written.
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {
         type = found.type;
-        if (found.modeInteger && IntegerSizeIn(Source(name)) == 2) // SmallInt, as the mode makes Integer
+        if (found.modeInteger && IntegerSizeIn(Source(name)) == 2) { // SmallInt, as the mode makes Integer
             modelType.primitive.size = 2;
+            type.base = target_.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
+            type.includes = IncludesOf(type.base);
+        }
     } else if (found.kind == TypeLookup::Declared) {
         type.base = found.type.base.empty() ? Text(Source(name)) : found.type.base;
         type.stars = 0;
@@ -203,7 +211,7 @@ bool PrototypeMaker::Resolve(Span name, Span unit, int carets, CType& type, mode
         }
         type.base = Source(name);
         type.stars = 0;
-        type.includes = target_.sdk ? static_cast<unsigned>(kIncludeWindows) : 0U;
+        type.includes = target_.windowsSdk ? static_cast<unsigned>(kIncludeWindows) : 0U;
     }
     type.stars += carets;
     return true;
@@ -214,7 +222,7 @@ const TypeLayout* PrototypeMaker::Shaped(Span name, Span unit, int carets)
     if (!layouts_ || carets != 0 || name.Empty()) return nullptr;
     const TextView n = Source(name);
     bool pointer = false;
-    const bool sdkRecord = target_.sdk && FindSdkRecord(n, pointer) && !pointer;
+    const bool sdkRecord = target_.windowsSdk && FindSdkRecord(n, pointer) && !pointer;
     const bool shapedBuiltIn =
         SameWord(n, u"comp") || SameWord(n, u"currency") || SameWord(n, u"extended") || SameWord(n, u"real48");
     const TextView q = Source(unit);
@@ -389,7 +397,7 @@ std::optional<model::Signature> PrototypeMaker::Build(const Routine& r, const Pa
         return std::nullopt;
     }
     // An ANSI or wide export of a routine decides which character its Char means.
-    chars_ = target_.compiler == Compiler::Delphi ? CharModel::Wide : CharModel::Ansi;
+    chars_ = ModeAt(r.offset).charSize == 2 ? CharModel::Wide : CharModel::Ansi;
     if (r.exportName && cName.size() == name.size() + 1 && cName.starts_with(name)) {
         if (cName.back() == u'A') chars_ = CharModel::Ansi;
         if (cName.back() == u'W') chars_ = CharModel::Wide;
@@ -470,7 +478,7 @@ std::optional<model::Signature> PrototypeMaker::Build(const Routine& r, const Pa
     // A result that comes back through a pointer after the parameters or
     // before them, and one C cannot receive as it is written. Safecall's
     // exception comes back as an HRESULT, its result through a pointer (Windows).
-    const bool safecall = r.convention == Convention::Safecall && target_.sdk;
+    const bool safecall = r.convention == Convention::Safecall && target_.windowsSdk;
     bool resultLast = safecall;
     bool resultFirst = false;
     model::X87Result x87 = model::X87Result::None;

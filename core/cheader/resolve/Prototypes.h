@@ -89,7 +89,8 @@ private:
     bool Resolve(Span name, Span unit, int carets, CType& type, model::Type& modelType, Text& reason,
                  Text* unknownSize = nullptr, bool* byValueAsC = nullptr);
     TextView Source(Span s) const { return source_.substr(s.begin, s.end - s.begin); }
-    /// Integer's size where an offset of source_ stands.
+    /// The {$mode}'s layout where an offset of source_ stands, and its Integer's size.
+    const ModeLayout& ModeAt(std::size_t offset) const;
     std::uint8_t IntegerSizeAt(std::size_t offset) const;
     /// Integer's size in a type name that stands for Integer or PInteger: the
     /// mode's where the last alias on the way names it, else the routine's.

@@ -118,7 +118,7 @@ std::optional<KnownUnit> FindKnownUnit(TextView name)
     return std::nullopt;
 }
 
-TypeLookup LookUpCType(TextView name)
+TypeLookup LookUpCType(TextView name, const TargetFacts& target)
 {
     std::array<char16_t, 16> buffer{};
     std::u16string_view folded = FoldInto(name, buffer);
@@ -133,7 +133,7 @@ TypeLookup LookUpCType(TextView name)
     for (const CName& c : kCTypes) {
         if (c.name != folded) continue;
         result.kind = TypeLookup::Builtin;
-        result.type.base = Text(c.spelling);
+        result.type.base = c.name == u"clongdouble" && target.layout.cLongDoubleIsDouble ? u"double" : Text(c.spelling);
         result.type.stars = stars;
         result.type.includes = IncludesOf(c.spelling);
         result.cType = c.spelling;
@@ -295,7 +295,7 @@ TypeLookup Scope::Resolve(std::size_t unit, TextView qualifier, TextView name, T
     }
     const std::optional<KnownUnit> known = builtIn ? FindKnownUnit(through) : std::nullopt;
     if (builtIn ? known && known->cTypes : SeesCTypes(units_[at]))
-        if (TypeLookup c = LookUpCType(name); c.kind == TypeLookup::Builtin) return c;
+        if (TypeLookup c = LookUpCType(name, FactsOf(target)); c.kind == TypeLookup::Builtin) return c;
     TypeLookup found = LookUpType(name, target, chars);
     if (found.kind != TypeLookup::NotInTable || found.sdk || IsLayoutBuiltIn(name)) return found;
     // Only what the unit itself uses can declare a name for it; Windows.X is the SDK's, System.X a built-in.

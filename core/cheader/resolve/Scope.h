@@ -49,8 +49,8 @@ struct KnownUnit {
 std::optional<KnownUnit> FindKnownUnit(TextView name);
 
 /// The C spelling of a name of Free Pascal's ctypes unit ("cint" is int,
-/// "pcint" int *); NotInTable for any other name.
-TypeLookup LookUpCType(TextView name);
+/// "pcint" int *) on a target; NotInTable for any other name.
+TypeLookup LookUpCType(TextView name, const TargetFacts& target);
 
 class Scope {
 public:

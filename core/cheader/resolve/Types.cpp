@@ -15,6 +15,7 @@
 #include "core/cheader/Decimal.h"
 #include "core/cheader/Names.h"
 #include "core/cheader/Nesting.h"
+#include "core/cheader/resolve/BuiltIns.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/StructLayout.h"
 #include "core/cheader/write/c/Routines.h"
@@ -54,7 +55,14 @@ Text BuiltInSpelling(const TypeLookup& found, const TargetFacts& target, const S
 {
     if (!found.modeInteger || target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize != 2)
         return found.type.base;
-    return target.sdk ? u"short" : u"int16_t";
+    return target.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
+}
+
+/// Which character Char is where it is written: the mode's (WideChar in Free Pascal's delphiunicode).
+CharModel CharsOf(const TargetFacts& target, const Switches& switches)
+{
+    return target.layout.modes[static_cast<std::size_t>(switches.mode)].charSize == 2 ? CharModel::Wide
+                                                                                      : CharModel::Ansi;
 }
 
 /// A declared type's name as its declaration spells it: C tells "TFoo" from "tfoo".
@@ -346,9 +354,13 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
         }
         return s;
     }
-    const CharModel chars = target_.compiler == Compiler::Delphi ? CharModel::Wide : CharModel::Ansi;
+    const CharModel chars = CharsOf(target_, c.switches);
     const TypeLookup found = scope_.Resolve(unit_, qualifier, name, target_.target, chars);
-    const bool shortString = SameWord(name, u"shortstring");
+    // string under {$H-} is a ShortString too.
+    const bool shortString =
+        SameWord(name, u"shortstring") ||
+        (SameWord(name, u"string") && found.kind == TypeLookup::Managed &&
+         !LongStrings(target_.layout.modes[static_cast<std::size_t>(c.switches.mode)], c.switches.longStrings));
     if (found.kind == TypeLookup::Managed && !shortString) {
         s.problem = u"type " + Text(name) + u" has no C form";
         return s;
@@ -373,6 +385,8 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
         s.known = true;
         s.size = layout.layout.size;
         s.align = layout.layout.align;
+        // C aligns its long double by its own data model: 4 where Free Pascal gives 16 (32-bit Windows).
+        if (found.type.stars == 0 && found.type.base == u"long double") s.align = target_.c.longDoubleAlign;
         if (cSize == 0 || cSize == layout.layout.size) return s;
         // Integer in a mode that makes it 16-bit: the integer of its size.
         if (layout.ordinal && found.type.stars == 0 && s.size <= 8) {
@@ -398,7 +412,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             return s;
         }
         s.type.base = Text(name);
-        if (target_.sdk) includes_ |= kIncludeWindows;
+        if (target_.windowsSdk) includes_ |= kIncludeWindows;
         return s;
     }
     // Pascal's type has no C type of its size here (Extended, Real48): bytes.
@@ -463,7 +477,7 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
         s.type = {Spelling(*d), 1, false};
         return s;
     }
-    const CharModel chars = target_.compiler == Compiler::Delphi ? CharModel::Wide : CharModel::Ansi;
+    const CharModel chars = CharsOf(target_, c.switches);
     const TypeLookup found = scope_.Resolve(unit_, qualifier, name, target_.target, chars);
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {
         if (found.type.declared) DeclareSystem(found.type.base);
@@ -478,7 +492,7 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
         s.problem = u"type " + Text(name) + u" is no C name";
     } else {
         s.type = {Text(name), 1, false};
-        if (target_.sdk) includes_ |= kIncludeWindows;
+        if (target_.windowsSdk) includes_ |= kIncludeWindows;
     }
     return s;
 }
@@ -801,7 +815,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     if (first != index) return leaveOut(u"a second declaration of the name");
     if (!IsIdentifier(name)) return leaveOut(u"no C name");
     // On the Windows targets a type may take the form of the SDK's struct tags (_FILETIME), as the SDK does.
-    if (IsReservedInC(name, target_.sdk)) return leaveOut(u"a name C reserves");
+    if (IsReservedInC(name, target_.windowsSdk)) return leaveOut(u"a name C reserves");
     if (t.kind == TypeExpr::Class) {
         const ObjectKind k = ObjectKindOf(item.source, t);
         if (k == ObjectKind::Object) return leaveOut(u"an object type has no C form");
@@ -826,7 +840,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         std::size_t named = 0;
         const Scope::Qualified via = scope_.Qualify(unit_, qualifier, named);
         const std::optional<LayoutModel::Declared> other = model_.Find(qualifier, name, unit_);
-        if (via == Scope::Qualified::BuiltIn && target_.sdk && FindSdkDeclaration(name)) {
+        if (via == Scope::Qualified::BuiltIn && target_.windowsSdk && FindSdkDeclaration(name)) {
             sdkNames_.insert(FoldName(name));
             includes_ |= kIncludeWindows;
             ++written_;
@@ -914,7 +928,7 @@ void TypeMaker::MakeConstant(Item& item)
     if (!IsIdentifier(name)) return leaveOut(u"no C name");
     if (IsReservedInC(name)) return leaveOut(u"a name C reserves");
     // A #define of the SDK's type name would rename the type in every declaration after it.
-    if (target_.sdk && (FindSdkDeclaration(name) || IsSdkTag(name)))
+    if (target_.windowsSdk && (FindSdkDeclaration(name) || IsSdkTag(name)))
         return leaveOut(u"the name of a type of <windows.h>");
     const Expr& e = k->value;
     Text value;

@@ -22,11 +22,11 @@ Text SpellPrimitive(const model::Primitive& p, const TargetFacts& target)
     if (!p.cType.empty()) return Text(p.cType);
     if (p.row) {
         // Integer where the {$mode} makes it SmallInt.
-        if (p.row->sizing == Sizing::Integer && p.size == 2) return target.sdk ? u"short" : u"int16_t";
-        const std::u16string_view column = target.sdk ? p.row->windows : p.row->unixSpelling;
+        if (p.row->sizing == Sizing::Integer && p.size == 2) return target.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
+        const std::u16string_view column = SpellingOf(*p.row, target);
         if (!column.empty()) return Text(column);
     }
-    if (p.kind == Kind::Character) return p.size == 1 ? u"char" : target.sdk ? u"wchar_t" : u"uint16_t";
+    if (p.kind == Kind::Character) return p.size == 1 ? u"char" : target.c.wcharSize == 2 ? u"wchar_t" : u"uint16_t";
     return u"void";
 }
 
@@ -48,7 +48,7 @@ CDeclType SpellType(const model::Type& t, const TargetFacts& target, unsigned& i
         break;
     case Kind::Named:
         c.base = t.name;
-        if (t.origin == Origin::Sdk || (t.origin == Origin::Foreign && target.sdk)) includes |= kIncludeWindows;
+        if (t.origin == Origin::Sdk || (t.origin == Origin::Foreign && target.windowsSdk)) includes |= kIncludeWindows;
         break;
     case Kind::Bytes:
         c.base = u"uint8_t";
