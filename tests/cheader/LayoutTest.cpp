@@ -380,9 +380,13 @@ TEST(TypeSyntax, ReadsWhatTheDeclarationReaderHandsOn)
                             "end.\n");
     std::string kinds;
     DeclarationSinks sinks;
-    sinks.type = [&](const TypeDeclaration& d) {
-        const std::optional<TypeDefinition> t = ParseTypeDefinition(unit, d.offset);
+    sinks.type = [&](const TypeDeclaration& d, const std::optional<TypeDefinition>& t) {
         ASSERT_TRUE(t.has_value());
+        // The reader's own parse, on its tokens, is the parse from the declaration's offset.
+        const std::optional<TypeDefinition> again = ParseTypeDefinition(unit, d.offset);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->type.kind, t->type.kind);
+        EXPECT_EQ(again->type.text.end, t->type.text.end);
         EXPECT_EQ(t->name.begin, d.name.begin);
         kinds += std::to_string(static_cast<int>(d.kind)) + "=" + std::to_string(static_cast<int>(t->type.kind)) + " ";
     };

@@ -144,11 +144,10 @@ bool IsSymbol(const Token& t, char16_t symbol)
 
 class UnitReader {
 public:
-    UnitReader(TextView text, const DeclarationSinks& sinks) : text_(text), lexer_(text), sinks_(sinks) { Advance(); }
-    UnitReader(TextView text, std::size_t start, const DeclarationSinks& sinks)
-        : text_(text), lexer_(text, start), sinks_(sinks)
+    UnitReader(TokenStream& tokens, const DeclarationSinks& sinks)
+        : text_(tokens.Source()), tokens_(tokens), sinks_(sinks)
     {
-        Advance();
+        tokens_.Take(0, token_);
     }
 
     Text Read();
@@ -168,13 +167,9 @@ private:
     void Advance()
     {
         previous_ = token_;
-        lexer_.Next(token_);
+        tokens_.Take(++at_, token_);
     }
-    Token Peek() const
-    {
-        PascalLexer copy = lexer_;
-        return copy.Next();
-    }
+    Token Peek(std::size_t ahead = 1) const { return tokens_.At(at_ + ahead); }
     TextView TextOf(Span s) const { return text_.substr(s.begin, s.end - s.begin); }
     TextView TextOf(const Token& t) const { return TextOf(t.text); }
     bool At(char16_t symbol) const { return IsSymbol(token_, symbol); }
@@ -186,6 +181,13 @@ private:
     void ReadRoutine();
     void ReadUses();
     void ReadTypeDeclaration();
+    /// The type declaration at hand, parsed on the tokens the loop then walks,
+    /// when it is handed on at all.
+    std::optional<TypeDefinition> ParseType()
+    {
+        if (mode_ == Mode::Implementation || !sinks_.type) return std::nullopt;
+        return ParseTypeDefinition(tokens_, at_, token_);
+    }
     bool StartsTypeDeclaration() const;
     bool StartsConstantDeclaration() const;
     bool StartsGenericDeclaration() const;
@@ -200,15 +202,17 @@ private:
     void BodyBegins();
     /// Hands on a type or constant declaration, or keeps it while a routine
     /// header before it may yet have a body, whose own it then is.
-    void Hand(const TypeDeclaration* t, const ConstantDeclaration* c);
+    void Hand(const TypeDeclaration& t, std::optional<TypeDefinition> d);
+    void Hand(const ConstantDeclaration& c, std::optional<ConstantDefinition> d);
     void ReleaseTentative();
     void Flush(bool all);
     void NoBodyFollows();
     void SkipCode(int depth);
 
     TextView text_;
-    PascalLexer lexer_;
-    Token token_;
+    TokenStream& tokens_;
+    std::size_t at_ = 0; // the index of token_ in tokens_
+    Lexeme token_;
     Token previous_; // kind End before the first token
     Mode mode_ = Mode::Fragment;
     Section section_ = Section::Other;
@@ -221,7 +225,9 @@ private:
     struct Tentative {
         bool constant;
         TypeDeclaration type;
+        std::optional<TypeDefinition> definition;
         ConstantDeclaration value;
+        std::optional<ConstantDefinition> constantDefinition;
         std::size_t depth; // cppcheck-suppress unusedStructMember ; how many routines waited
     };
     std::vector<Tentative> tentative_;
@@ -260,13 +266,12 @@ bool UnitReader::StartsDeclaration() const
 /// Byte", an attribute) or a record constant's field ("Y: 2"), or closes the list.
 bool UnitReader::ContinuesParentheses() const
 {
-    PascalLexer look = lexer_;
-    const Token next = look.Next();
+    const Token next = Peek();
     if (IsSymbol(next, u')') || IsSymbol(next, u'[')) return true;
     const Keyword k = next.keyword;
     if (k == Keyword::Var || k == Keyword::Const || k == Keyword::Out || k == Keyword::Constref) return true;
     if (next.kind != TokenKind::Identifier || IsReserved(k)) return false;
-    const Token after = look.Next();
+    const Token after = Peek(2);
     return IsSymbol(after, u':') || IsSymbol(after, u',');
 }
 
@@ -274,19 +279,19 @@ bool UnitReader::OpensClassBody() const
 {
     const bool typeStart = IsSymbol(previous_, u'=') || previous_.keyword == Keyword::Packed;
     if (!typeStart) return false; // "class var", "class property" and the like
-    PascalLexer look = lexer_;
-    Token next = look.Next();
+    std::size_t ahead = 1;
+    Token next = Peek(ahead);
     if (IsSymbol(next, u';') || next.keyword == Keyword::Of) return false;
     if (IsSymbol(next, u'(')) {
         // "class(TBase);" declares the whole class.
         int depth = 1;
         while (depth > 0) {
-            next = look.Next();
+            next = Peek(++ahead);
             if (next.kind == TokenKind::End) return false;
             if (IsSymbol(next, u'(')) ++depth;
             if (IsSymbol(next, u')')) --depth;
         }
-        next = look.Next();
+        next = Peek(++ahead);
         return !IsSymbol(next, u';');
     }
     return true;
@@ -323,23 +328,31 @@ void UnitReader::NoBodyFollows()
     Flush(false);
 }
 
-void UnitReader::Hand(const TypeDeclaration* t, const ConstantDeclaration* c)
+void UnitReader::Hand(const TypeDeclaration& t, std::optional<TypeDefinition> d)
 {
     if (mode_ == Mode::Implementation) return;
     if (!waiting_.empty()) {
-        tentative_.push_back(
-            {c != nullptr, t ? *t : TypeDeclaration{}, c ? *c : ConstantDeclaration{}, waiting_.size()});
+        tentative_.push_back({false, t, std::move(d), {}, {}, waiting_.size()});
         return;
     }
-    if (t && sinks_.type) sinks_.type(*t);
-    if (c && sinks_.constant) sinks_.constant(*c);
+    if (sinks_.type) sinks_.type(t, std::move(d));
+}
+
+void UnitReader::Hand(const ConstantDeclaration& c, std::optional<ConstantDefinition> d)
+{
+    if (mode_ == Mode::Implementation) return;
+    if (!waiting_.empty()) {
+        tentative_.push_back({true, {}, {}, c, std::move(d), waiting_.size()});
+        return;
+    }
+    if (sinks_.constant) sinks_.constant(c, std::move(d));
 }
 
 void UnitReader::ReleaseTentative()
 {
-    for (const Tentative& d : tentative_) {
-        if (!d.constant && sinks_.type) sinks_.type(d.type);
-        if (d.constant && sinks_.constant) sinks_.constant(d.value);
+    for (Tentative& d : tentative_) {
+        if (!d.constant && sinks_.type) sinks_.type(d.type, std::move(d.definition));
+        if (d.constant && sinks_.constant) sinks_.constant(d.value, std::move(d.constantDefinition));
     }
     tentative_.clear();
 }
@@ -374,15 +387,18 @@ Text UnitReader::Read()
             t.kind = TypeDeclaration::Class;
             t.name = token_.text;
             t.offset = TokenStart(text_, token_);
-            t.lead = lexer_.Lead();
+            t.lead = token_.lead;
             t.generic = true;
-            Hand(&t, nullptr);
+            Hand(t, ParseType());
             Advance();
             continue;
         }
         if (section_ == Section::Const && StartsConstantDeclaration()) {
-            const ConstantDeclaration c{token_.text, TokenStart(text_, token_), lexer_.Lead()};
-            Hand(nullptr, &c);
+            const ConstantDeclaration c{token_.text, TokenStart(text_, token_), token_.lead};
+            std::optional<ConstantDefinition> d;
+            // Parsed here, on the tokens the loop then walks, when it is handed on at all.
+            if (mode_ != Mode::Implementation && sinks_.constant) d = ParseConstantDefinition(tokens_, at_, token_);
+            Hand(c, std::move(d));
             Advance();
             continue;
         }
@@ -883,7 +899,8 @@ void UnitReader::ReadTypeDeclaration()
     TypeDeclaration t;
     t.name = token_.text;
     t.offset = TokenStart(text_, token_);
-    t.lead = lexer_.Lead();
+    t.lead = token_.lead;
+    std::optional<TypeDefinition> definition = ParseType();
     Advance(); // the name
     Advance(); // "="
     // The first words of the type say its kind; the loop walks the rest, so
@@ -937,7 +954,7 @@ void UnitReader::ReadTypeDeclaration()
         }
         break;
     }
-    Hand(&t, nullptr);
+    Hand(t, std::move(definition));
 }
 
 void UnitReader::ReadRoutine()
@@ -945,8 +962,8 @@ void UnitReader::ReadRoutine()
     Routine r;
     r.line = token_.line;
     r.offset = token_.text.begin;
-    r.lead = lexer_.Lead();
-    if (const Span calling = lexer_.DefaultConvention(); !calling.Empty()) {
+    r.lead = token_.lead;
+    if (const Span calling = token_.calling; !calling.Empty()) {
         if (const DirectiveWord* d = DirectiveOf(TextOf(calling)); d && d->kind == Directive::Convention) {
             r.convention = d->convention;
             r.conventionWord = calling;
@@ -1000,7 +1017,7 @@ void UnitReader::ReadRoutine()
             r.problem = u"cannot read the declaration of " + (r.name.Empty() ? u"a routine" : NameText(text_, r));
         Recover();
     }
-    r.trail = lexer_.PreviousTrail();
+    r.trail = token_.previousTrail;
 
     const bool bodiless = mode_ == Mode::Interface || r.external || r.forward || !r.problem.empty();
     if (mode_ == Mode::Implementation) {
@@ -1105,7 +1122,8 @@ Text StringValue(TextView literal)
 ProceduralSignature ReadProceduralType(TextView source, std::size_t offset)
 {
     const DeclarationSinks none;
-    return UnitReader(source, offset, none).ReadSignature();
+    TokenStream tokens(source, offset);
+    return UnitReader(tokens, none).ReadSignature();
 }
 
 Text NameText(TextView source, const Routine& r)
@@ -1120,12 +1138,13 @@ Text ReadDeclarations(TextView text, const RoutineSink& sink)
 {
     DeclarationSinks sinks;
     sinks.routine = sink;
-    return UnitReader(text, sinks).Read();
+    return ReadDeclarations(text, sinks);
 }
 
 Text ReadDeclarations(TextView text, const DeclarationSinks& sinks)
 {
-    return UnitReader(text, sinks).Read();
+    TokenStream tokens(text);
+    return UnitReader(tokens, sinks).Read();
 }
 
 } // namespace quillmark::cheader

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/cheader/read/PascalTokens.h"
+#include "core/cheader/read/TypeSyntax.h"
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {
@@ -107,8 +108,7 @@ struct TypeDeclaration {
     bool generic = false; // TList<T> = ..., generic TList<T> = ...: no C form
 };
 
-/// A declaration of a const section: where its name stands, for
-/// ParseConstantDefinition to read.
+/// A declaration of a const section: where its name stands.
 struct ConstantDeclaration {
     Span name;
     std::size_t offset = 0;
@@ -119,8 +119,9 @@ struct ConstantDeclaration {
 struct DeclarationSinks {
     RoutineSink routine;
     std::function<void(const UsedUnit&)> uses;
-    std::function<void(const TypeDeclaration&)> type;
-    std::function<void(const ConstantDeclaration&)> constant;
+    /// With the declaration parsed (nothing where the parser sees none), on the tokens the reader walks.
+    std::function<void(const TypeDeclaration&, std::optional<TypeDefinition>)> type;
+    std::function<void(const ConstantDeclaration&, std::optional<ConstantDefinition>)> constant;
 };
 
 /// A procedural type's signature, read as a routine declaration is: its

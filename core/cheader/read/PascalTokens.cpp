@@ -49,6 +49,70 @@ constexpr char16_t Lower(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
+// What a unit below 0x80 may begin: a token of one of these kinds (the low
+// bits), a comment or directive ('{', '(', '/').
+enum : std::uint8_t {
+    kStartsSymbol = 0,
+    kStartsIdentifier,
+    kStartsNumber,
+    kStartsAmpersand, // &name, &17 (octal)
+    kStartsDollar,    // $FF, or a symbol
+    kStartsPercent,   // %101, or a symbol
+    kStartsHash,      // #13, or a symbol
+    kStartsQuote,
+    kStartMask = 7,
+    kMayOpenNote = 8,
+};
+
+constexpr std::array<std::uint8_t, 128> UnitClasses()
+{
+    std::array<std::uint8_t, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') t[c] = kStartsIdentifier;
+        if (c >= '0' && c <= '9') t[c] = kStartsNumber;
+    }
+    t['&'] = kStartsAmpersand;
+    t['$'] = kStartsDollar;
+    t['%'] = kStartsPercent;
+    t['#'] = kStartsHash;
+    t['\''] = kStartsQuote;
+    t['{'] |= kMayOpenNote;
+    t['('] |= kMayOpenNote;
+    t['/'] |= kMayOpenNote;
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 128> kUnitClass = UnitClasses();
+
+/// The end of a number that starts at pos: digits (hex digits, so that $FF
+/// and 1E3 read whole), a fraction, an exponent.
+std::size_t NumberEnd(const char16_t* s, std::size_t n, std::size_t pos)
+{
+    ++pos;
+    while (pos < n && IsHexDigit(s[pos])) ++pos;
+    if (pos + 1 < n && s[pos] == u'.' && IsDigit(s[pos + 1])) {
+        ++pos;
+        while (pos < n && IsDigit(s[pos])) ++pos;
+    }
+    if (pos + 1 < n && (s[pos] == u'e' || s[pos] == u'E') &&
+        (IsDigit(s[pos + 1]) || s[pos + 1] == u'-' || s[pos + 1] == u'+')) {
+        pos += 2;
+        while (pos < n && IsDigit(s[pos])) ++pos;
+    }
+    return pos;
+}
+
+/// A symbol of one unit or of two (":=", "..", "<=", "<>", ">=") at pos.
+void Symbol(Token& t, std::size_t& pos, char16_t c, char16_t d)
+{
+    t.kind = TokenKind::Symbol;
+    const bool two = (c == u':' && d == u'=') || (c == u'.' && d == u'.') || (c == u'<' && (d == u'=' || d == u'>')) ||
+                     (c == u'>' && d == u'=');
+    t.text = {pos, pos + (two ? 2 : 1)};
+    pos += two ? 2 : 1;
+    t.symbol = two ? static_cast<char16_t>(c + kTwoUnits) : c;
+}
+
 struct KeywordEntry {
     std::u16string_view word;
     Keyword keyword;
@@ -136,7 +200,9 @@ static_assert(SlotsAreDistinct(), "two keywords share a slot: change KeywordSlot
 inline Keyword FindKeyword(const char16_t* word, std::size_t length)
 {
     if (length < 2 || length > kLongestKeyword) return Keyword::None;
-    const std::uint8_t k = kKeywordSlots[KeywordSlot(Lower(word[0]), Lower(word[1]), Lower(word[length - 1]), length)];
+    // Setting bit 5 lower-cases a letter and keeps every other unit of an
+    // ASCII identifier apart from the others, as Lower would.
+    const std::uint8_t k = kKeywordSlots[KeywordSlot(word[0] | 0x20, word[1] | 0x20, word[length - 1] | 0x20, length)];
     if (k == 0) return Keyword::None;
     const std::u16string_view keyword = kKeywords[k - 1].word;
     if (keyword.size() != length) return Keyword::None;
@@ -256,16 +322,13 @@ void PascalLexer::ReadString()
     }
 }
 
-void PascalLexer::Next(Token& t)
+void PascalLexer::SkipNotes(Lexeme& t)
 {
     const char16_t* const s = text_.data();
     const std::size_t n = text_.size();
     std::size_t pos = pos_;
-    lead_ = {};
-    previousTrail_ = {};
-    t.keyword = Keyword::None;
-    t.symbol = 0;
-
+    t.lead = {};
+    t.previousTrail = {};
     // Blanks, comments and directives, keeping the comments that matter.
     Span run;
     bool haveRun = false;
@@ -295,7 +358,7 @@ void PascalLexer::Next(Token& t)
             // Directives neither begin nor break a run of comments.
             if (haveRun && firstLine <= runLastLine + 1) runLastLine = line_;
         } else if (previousLine_ != 0 && firstLine == previousLine_) {
-            if (!haveTrail) previousTrail_ = note;
+            if (!haveTrail) t.previousTrail = note;
             haveTrail = true;
         } else {
             if (!haveRun || firstLine > runLastLine + 1) {
@@ -307,8 +370,47 @@ void PascalLexer::Next(Token& t)
             runLastLine = line_;
         }
     }
+    if (haveRun && line_ <= runLastLine + 1) t.lead = run;
+    pos_ = pos;
+}
+
+void PascalLexer::Next(Lexeme& t)
+{
+    const char16_t* const s = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t pos = pos_;
+
+    // Blanks; the comments and directives, which most tokens have none of before them, the slow way.
+    for (;;) {
+        if (pos >= n) break;
+        const char16_t c = s[pos];
+        if (c > u' ') {
+            if (c < 0x80 && (kUnitClass[c] & kMayOpenNote) != 0) {
+                const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
+                if (c == u'{' || (c == u'(' && d == u'*') || (c == u'/' && d == u'/')) {
+                    pos_ = pos;
+                    SkipNotes(t);
+                    pos = pos_;
+                    goto cut;
+                }
+            }
+            break;
+        }
+        ++pos;
+        if (c == u'\n') {
+            ++line_;
+        } else if (c == u'\r') {
+            ++line_;
+            if (pos < n && s[pos] == u'\n') ++pos;
+        }
+    }
+    t.lead = {};
+    t.previousTrail = {};
+cut:
     t.line = line_;
-    if (haveRun && line_ <= runLastLine + 1) lead_ = run;
+    t.calling = calling_;
+    t.keyword = Keyword::None;
+    t.symbol = 0;
     if (pos >= n) {
         pos_ = n;
         t.kind = TokenKind::End;
@@ -319,48 +421,79 @@ void PascalLexer::Next(Token& t)
     const std::size_t start = pos;
     const char16_t c = s[pos];
     const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
-    if (IsIdentifierStart(c)) {
+    switch (c < 0x80 ? kUnitClass[c] & kStartMask : kStartsIdentifier) {
+    case kStartsIdentifier:
         ++pos;
         while (pos < n && IsIdentifierPart(s[pos])) ++pos;
         t.kind = TokenKind::Identifier;
         t.text = {start, pos};
         if (c < 0x80) t.keyword = FindKeyword(s + start, pos - start);
-    } else if (c == u'&' && IsIdentifierStart(d)) {
-        pos += 2;
-        while (pos < n && IsIdentifierPart(s[pos])) ++pos;
-        t.kind = TokenKind::Identifier;
-        t.text = {start + 1, pos};
-    } else if (IsDigit(c) || (c == u'$' && IsHexDigit(d)) || (c == u'%' && (d == u'0' || d == u'1')) ||
-               (c == u'&' && IsDigit(d))) {
-        ++pos;
-        while (pos < n && IsHexDigit(s[pos])) ++pos;
-        if (pos + 1 < n && s[pos] == u'.' && IsDigit(s[pos + 1])) {
-            ++pos;
-            while (pos < n && IsDigit(s[pos])) ++pos;
-        }
-        if (pos + 1 < n && (s[pos] == u'e' || s[pos] == u'E') &&
-            (IsDigit(s[pos + 1]) || s[pos + 1] == u'-' || s[pos + 1] == u'+')) {
-            pos += 2;
-            while (pos < n && IsDigit(s[pos])) ++pos;
-        }
+        break;
+    case kStartsNumber:
+        pos = NumberEnd(s, n, pos);
         t.kind = TokenKind::Number;
         t.text = {start, pos};
-    } else if (c == u'\'' || (c == u'#' && (IsDigit(d) || d == u'$'))) {
+        break;
+    case kStartsAmpersand:
+        if (IsIdentifierStart(d)) {
+            pos += 2;
+            while (pos < n && IsIdentifierPart(s[pos])) ++pos;
+            t.kind = TokenKind::Identifier;
+            t.text = {start + 1, pos};
+            break;
+        }
+        if (IsDigit(d)) {
+            pos = NumberEnd(s, n, pos);
+            t.kind = TokenKind::Number;
+            t.text = {start, pos};
+            break;
+        }
+        Symbol(t, pos, c, d);
+        break;
+    case kStartsDollar:
+        if (IsHexDigit(d)) {
+            pos = NumberEnd(s, n, pos);
+            t.kind = TokenKind::Number;
+            t.text = {start, pos};
+            break;
+        }
+        Symbol(t, pos, c, d);
+        break;
+    case kStartsPercent:
+        if (d == u'0' || d == u'1') {
+            pos = NumberEnd(s, n, pos);
+            t.kind = TokenKind::Number;
+            t.text = {start, pos};
+            break;
+        }
+        Symbol(t, pos, c, d);
+        break;
+    case kStartsHash:
+        if (!IsDigit(d) && d != u'$') {
+            Symbol(t, pos, c, d);
+            break;
+        }
+        [[fallthrough]];
+    case kStartsQuote:
         pos_ = pos;
         ReadString();
         pos = pos_;
         t.kind = TokenKind::String;
         t.text = {start, pos};
-    } else {
-        t.kind = TokenKind::Symbol;
-        const bool two = (c == u':' && d == u'=') || (c == u'.' && d == u'.') ||
-                         (c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=');
-        pos += two ? 2 : 1;
-        t.symbol = two ? static_cast<char16_t>(c + kTwoUnits) : c;
-        t.text = {start, pos};
+        break;
+    default:
+        Symbol(t, pos, c, d);
+        break;
     }
     pos_ = pos;
     previousLine_ = line_;
+}
+
+const Lexeme& TokenStream::Cut(std::size_t i)
+{
+    // The tokens between the last one cut and i too.
+    while (first_ + kept_.size() <= i) lexer_.Next(kept_.emplace_back());
+    return kept_[i - first_];
 }
 
 Text CommentText(TextView text, Span span)

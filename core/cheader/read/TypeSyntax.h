@@ -2,9 +2,9 @@
 
 // Type expressions as a type section writes them, for the layout walker and
 // the writer of C types. The parser reads one declaration ("Name = type;")
-// from the offset where the declaration reader saw it begin, so that reading
-// a unit's routines costs nothing more; ReadTypeSections reads every type and
-// constant section of a text at once, for tests and tools.
+// from the token where the declaration reader saw it begin, over the tokens
+// that reader walks, so that the text is lexed once; ReadTypeSections reads
+// every type and constant section of a text at once, for tests and tools.
 //
 // Nodes are plain values: a type holds the types it is built of (an array's
 // index and element types, a record's field types, a set's base) by value,
@@ -123,10 +123,17 @@ struct ConstantDefinition {
 /// length, and nesting deeper than the parser follows is a problem too.
 std::optional<TypeDefinition> ParseTypeDefinition(TextView source, std::size_t offset);
 
+/// The same from first, the token at index at of a stream, whose reader
+/// takes on over the tokens the parser cut ahead of it: a declaration reader
+/// hands over the declaration it stands at, and the text is lexed once.
+std::optional<TypeDefinition> ParseTypeDefinition(TokenStream& tokens, std::size_t at, const Lexeme& first);
+
 /// Parses the constant declaration whose name starts at offset ("Name = value;"
 /// or "Name: Type = value;"). Nothing when no declaration starts there; a value
 /// that is no expression (a record or array constant) is Expr::Invalid.
 std::optional<ConstantDefinition> ParseConstantDefinition(TextView source, std::size_t offset);
+/// The same from the token at index at of a stream, as ParseTypeDefinition.
+std::optional<ConstantDefinition> ParseConstantDefinition(TokenStream& tokens, std::size_t at, const Lexeme& first);
 
 struct TypeSections {
     std::vector<TypeDefinition> types;
