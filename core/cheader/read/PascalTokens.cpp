@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/simd/Kernels.h"
+
 namespace quillmark::cheader {
 namespace {
 
@@ -42,11 +44,6 @@ constexpr bool IsDigit(char16_t c)
 constexpr bool IsHexDigit(char16_t c)
 {
     return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-constexpr char16_t Lower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
 // What a unit below 0x80 may begin: a token of one of these kinds (the low
@@ -239,7 +236,7 @@ bool PascalLexer::SkipNote(Span& comment, std::size_t& firstLine, bool& directiv
     firstLine = line_;
     if (c == u'/' && d == u'/') {
         directive = false;
-        while (pos_ < n && text_[pos_] != u'\n' && text_[pos_] != u'\r') ++pos_;
+        pos_ = std::min(simd::FindEitherUnit(text_, u'\n', u'\r', pos_ + 2), n);
         comment.end = pos_;
         return true;
     }
@@ -487,6 +484,20 @@ cut:
     }
     pos_ = pos;
     previousLine_ = line_;
+}
+
+void TokenStream::TakeKept(std::size_t i, Lexeme& token)
+{
+    const std::size_t k = i - first_;
+    token = kept_[k];
+    if (k + 1 == kept_.size()) {
+        kept_.clear();
+        first_ = i + 1;
+    } else if (k >= 64 && k * 2 >= kept_.size()) {
+        // Far behind a long look ahead: moved down at most once per half, so each token moves once on the whole.
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        first_ = i + 1;
+    }
 }
 
 const Lexeme& TokenStream::Cut(std::size_t i)

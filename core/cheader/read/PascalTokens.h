@@ -184,23 +184,14 @@ public:
     /// back before it; i is at most one past the last token cut.
     void Take(std::size_t i, Lexeme& token)
     {
-        const std::size_t k = i - first_;
-        if (k >= kept_.size()) {
-            // The usual case: nothing was read ahead.
-            kept_.clear();
-            first_ = i + 1;
-            lexer_.Next(token);
+        if (i - first_ < kept_.size()) {
+            TakeKept(i, token);
             return;
         }
-        token = kept_[k];
-        if (k + 1 == kept_.size()) {
-            kept_.clear();
-            first_ = i + 1;
-        } else if (k >= 64 && k * 2 >= kept_.size()) {
-            // Far behind a long look ahead: moved down at most once per half, so each token moves once on the whole.
-            kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(k + 1));
-            first_ = i + 1;
-        }
+        // The usual case: nothing was read ahead.
+        kept_.clear();
+        first_ = i + 1;
+        lexer_.Next(token);
     }
     /// The token at index i, ahead of the reader that takes: cut now when it
     /// has not been. The reference lasts until the next call.
@@ -226,6 +217,7 @@ public:
 
 private:
     const Lexeme& Cut(std::size_t i);
+    void TakeKept(std::size_t i, Lexeme& token);
 
     PascalLexer lexer_;
     std::vector<Lexeme> kept_; // the tokens from index first_ on
