@@ -123,18 +123,45 @@ constexpr std::array<DirectiveWord, 54> kDirectives = {{
     {u"internproc", Directive::TakesArgument},
 }};
 
+// A slot for each directive from its first two units, its last and its
+// length, without collisions, so that a word is compared with one directive at most.
+constexpr std::size_t DirectiveSlot(char16_t first, char16_t second, char16_t last, std::size_t length)
+{
+    return (first * 4U + second + last * 17U + length * 7U) & 255U;
+}
+
+constexpr std::array<std::uint8_t, 256> DirectiveSlots()
+{
+    std::array<std::uint8_t, 256> slots{};
+    std::uint8_t number = 0;
+    for (const DirectiveWord& d : kDirectives) {
+        const std::u16string_view w = d.word;
+        slots[DirectiveSlot(w[0], w[1], w.back(), w.size())] = ++number;
+    }
+    return slots;
+}
+
+constexpr std::array<std::uint8_t, 256> kDirectiveSlots = DirectiveSlots();
+
+constexpr bool DirectiveSlotsAreDistinct()
+{
+    std::size_t used = 0;
+    for (std::uint8_t s : kDirectiveSlots) used += s != 0;
+    return used == kDirectives.size();
+}
+static_assert(DirectiveSlotsAreDistinct(), "two directives share a slot: change DirectiveSlot");
+
 const DirectiveWord* DirectiveOf(TextView word)
 {
-    static const auto table = [] {
-        std::unordered_map<std::u16string_view, const DirectiveWord*> t;
-        for (const DirectiveWord& d : kDirectives) t.emplace(d.word, &d);
-        return t;
-    }();
-    std::array<char16_t, 20> buffer{};
-    const std::u16string_view lower = FoldInto(word, buffer);
-    if (lower.empty()) return nullptr;
-    const auto found = table.find(lower);
-    return found == table.end() ? nullptr : found->second;
+    if (word.size() < 2) return nullptr;
+    const std::uint8_t k =
+        kDirectiveSlots[DirectiveSlot(FoldUnit(word[0]), FoldUnit(word[1]), FoldUnit(word.back()), word.size())];
+    if (k == 0) return nullptr;
+    const DirectiveWord& d = kDirectives[k - 1];
+    if (d.word.size() != word.size()) return nullptr;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (FoldUnit(word[i]) != d.word[i]) return nullptr;
+    return &d;
 }
 
 bool IsSymbol(const Token& t, char16_t symbol)
