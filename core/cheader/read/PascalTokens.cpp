@@ -192,11 +192,25 @@ constexpr bool SlotsAreDistinct()
 }
 static_assert(SlotsAreDistinct(), "two keywords share a slot: change KeywordSlot");
 
+// For each length, the first letters of the keywords of that length (bit 0
+// for 'a'): most identifiers are turned away here, before their slot is worked out.
+constexpr std::array<std::uint32_t, kLongestKeyword + 1> KeywordStarts()
+{
+    std::array<std::uint32_t, kLongestKeyword + 1> starts{};
+    for (const KeywordEntry& e : kKeywords) starts[e.word.size()] |= 1U << (e.word[0] - u'a');
+    return starts;
+}
+
+constexpr std::array<std::uint32_t, kLongestKeyword + 1> kKeywordStarts = KeywordStarts();
+
 /// KeywordOf for the lexer's loop, where it is inlined: most identifiers meet
 /// an empty slot or a keyword of another length and are not compared at all.
 inline Keyword FindKeyword(const char16_t* word, std::size_t length)
 {
     if (length < 2 || length > kLongestKeyword) return Keyword::None;
+    // A first unit that is no letter once lower-cased (an underscore) starts no keyword.
+    const unsigned letter = static_cast<unsigned>((word[0] | 0x20) - u'a');
+    if (letter >= 26 || ((kKeywordStarts[length] >> letter) & 1U) == 0) return Keyword::None;
     // Setting bit 5 lower-cases a letter and keeps every other unit of an
     // ASCII identifier apart from the others, as Lower would.
     const std::uint8_t k = kKeywordSlots[KeywordSlot(word[0] | 0x20, word[1] | 0x20, word[length - 1] | 0x20, length)];
