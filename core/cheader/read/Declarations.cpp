@@ -164,6 +164,18 @@ const DirectiveWord* DirectiveOf(TextView word)
     return &d;
 }
 
+/// A problem's text: what, then the routine's name as NameText gives it, made in one allocation.
+Text ProblemIn(std::u16string_view what, TextView source, const Routine& r)
+{
+    const TextView name = source.substr(r.name.begin, r.name.end - r.name.begin);
+    Text problem;
+    problem.reserve(what.size() + name.size());
+    problem += what;
+    for (char16_t c : name)
+        if (c > u' ') problem += c;
+    return problem;
+}
+
 bool IsSymbol(const Token& t, char16_t symbol)
 {
     return t.kind == TokenKind::Symbol && t.symbol == symbol;
@@ -728,7 +740,7 @@ bool UnitReader::ReadParameters(Routine& r)
             if (token_.keyword == Keyword::Array) {
                 Advance();
                 if (At(u'[')) {
-                    r.problem = u"array with bounds in the parameters of " + NameText(text_, r);
+                    r.problem = ProblemIn(u"array with bounds in the parameters of ", text_, r);
                     return done(false);
                 }
                 if (token_.keyword != Keyword::Of) return done(false);
@@ -1041,7 +1053,8 @@ void UnitReader::ReadRoutine()
         ReadDirectives(r);
     } else {
         if (r.problem.empty())
-            r.problem = u"cannot read the declaration of " + (r.name.Empty() ? u"a routine" : NameText(text_, r));
+            r.problem = r.name.Empty() ? Text(u"cannot read the declaration of a routine")
+                                       : ProblemIn(u"cannot read the declaration of ", text_, r);
         Recover();
     }
     r.trail = token_.previousTrail;
