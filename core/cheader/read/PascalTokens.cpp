@@ -209,7 +209,7 @@ inline Keyword FindKeyword(const char16_t* word, std::size_t length)
 {
     if (length < 2 || length > kLongestKeyword) return Keyword::None;
     // A first unit that is no letter once lower-cased (an underscore) starts no keyword.
-    const unsigned letter = static_cast<unsigned>((word[0] | 0x20) - u'a');
+    const auto letter = static_cast<unsigned>((word[0] | 0x20) - u'a');
     if (letter >= 26 || ((kKeywordStarts[length] >> letter) & 1U) == 0) return Keyword::None;
     // Setting bit 5 lower-cases a letter and keeps every other unit of an
     // ASCII identifier apart from the others, as Lower would.
