@@ -133,7 +133,7 @@ private:
     /// looked up once every unit is read.
     struct UnitRecord {
         const Expanded* e = nullptr;
-        std::deque<Parameter> parameters;
+        std::vector<Parameter> parameters;
         std::size_t zero = 0;                                    // parameters' first index, for ParameterList
         std::vector<Routine> routines;                           // firstParameter counts in parameters
         std::unordered_multimap<Text, std::size_t> routineIndex; // by folded name, dotted for a method

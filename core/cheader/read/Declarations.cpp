@@ -181,6 +181,22 @@ bool IsSymbol(const Token& t, char16_t symbol)
     return t.kind == TokenKind::Symbol && t.symbol == symbol;
 }
 
+/// Drops the elements of v, whose first is number first, before number to:
+/// all at once when none is left, else once they are half of v, so that each
+/// element moves once on the whole and v keeps its storage.
+template <typename T> void ForgetBefore(std::vector<T>& v, std::size_t& first, std::size_t to)
+{
+    const std::size_t gone = to - first;
+    if (gone == 0) return;
+    if (gone >= v.size()) {
+        v.clear();
+        first = to;
+    } else if (gone >= 32 && gone * 2 >= v.size()) {
+        v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(gone));
+        first = to;
+    }
+}
+
 class UnitReader {
 public:
     UnitReader(TokenStream& tokens, const DeclarationSinks& sinks)
@@ -271,12 +287,16 @@ private:
     };
     std::vector<Tentative> tentative_;
     Text unitName_;
-    // Routines read and not yet handed on, the first of them the unit's
-    // routine number firstPending_; their parameters likewise.
-    std::deque<Routine> pending_;
+    // Routines read, the first of them the unit's routine number
+    // firstPending_; those from handed_ on are not yet handed on. Their
+    // parameters likewise, those from usedParameters_ on still needed. The
+    // storage of those handed on is reused (ForgetBefore).
+    std::vector<Routine> pending_;
     std::size_t firstPending_ = 0;
-    std::deque<Parameter> parameters_;
+    std::size_t handed_ = 0;
+    std::vector<Parameter> parameters_;
     std::size_t firstParameter_ = 0;
+    std::size_t usedParameters_ = 0;
     // Exported names the implementation section gives to routines by name.
     std::unordered_map<Text, Text> implementationNames_;
 };
@@ -345,17 +365,13 @@ void UnitReader::Flush(bool all)
     std::size_t settled = firstPending_ + pending_.size();
     if (!all && !waiting_.empty()) settled = std::min(settled, waiting_.front().routine);
     const ParameterList parameters(parameters_, firstParameter_);
-    while (firstPending_ < settled) {
-        const Routine& r = pending_.front();
+    for (; handed_ < settled; ++handed_) {
+        const Routine& r = pending_[handed_ - firstPending_];
         if (sinks_.routine) sinks_.routine(r, parameters);
-        const std::size_t used = r.firstParameter + r.parameterCount;
-        while (firstParameter_ < used && !parameters_.empty()) {
-            parameters_.pop_front();
-            ++firstParameter_;
-        }
-        pending_.pop_front();
-        ++firstPending_;
+        usedParameters_ = std::max(usedParameters_, r.firstParameter + r.parameterCount);
     }
+    ForgetBefore(pending_, firstPending_, handed_);
+    ForgetBefore(parameters_, firstParameter_, std::min(usedParameters_, firstParameter_ + parameters_.size()));
 }
 
 /// A statement where only declarations can stand: the routines waiting for a
@@ -553,8 +569,10 @@ Text UnitReader::Read()
     // Interface routines take the exported names their implementation gives.
     if (!implementationNames_.empty()) {
         std::unordered_map<Text, int> count;
-        for (const Routine& r : pending_) ++count[FoldName(NameText(text_, r))];
-        for (Routine& r : pending_) {
+        const auto notHanded = static_cast<std::ptrdiff_t>(handed_ - firstPending_);
+        for (auto r = pending_.begin() + notHanded; r != pending_.end(); ++r) ++count[FoldName(NameText(text_, *r))];
+        for (auto i = pending_.begin() + notHanded; i != pending_.end(); ++i) {
+            Routine& r = *i;
             const Text key = FoldName(NameText(text_, r));
             const auto found = implementationNames_.find(key);
             if (found != implementationNames_.end() && !r.exportName && count[key] == 1) r.exportName = found->second;
@@ -689,7 +707,7 @@ bool UnitReader::ReadType(Span& name, Span& unit, int& carets, Routine& r)
 bool UnitReader::ReadParameters(Routine& r)
 {
     Advance(); // "("
-    std::deque<Parameter>& parameters = parameters_;
+    std::vector<Parameter>& parameters = parameters_;
     r.firstParameter = firstParameter_ + parameters.size();
     // Parameters of a declaration that cannot be read stay behind, unused.
     auto done = [&](bool whole) {

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/cheader/read/PascalTokens.h"
 #include "core/cheader/read/TypeSyntax.h"
@@ -67,11 +67,11 @@ struct Routine {
 /// from its firstParameter on, parameterCount of them.
 class ParameterList {
 public:
-    ParameterList(const std::deque<Parameter>& list, const std::size_t& first) : list_(list), first_(first) {}
+    ParameterList(const std::vector<Parameter>& list, const std::size_t& first) : list_(list), first_(first) {}
     const Parameter& Of(const Routine& r, std::size_t i) const { return list_[r.firstParameter - first_ + i]; }
 
 private:
-    const std::deque<Parameter>& list_;
+    const std::vector<Parameter>& list_;
     const std::size_t& first_;
 };
 
@@ -128,7 +128,7 @@ struct DeclarationSinks {
 /// parameters, result and calling convention. The routine has no name.
 struct ProceduralSignature {
     Routine routine;
-    std::deque<Parameter> parameters;
+    std::vector<Parameter> parameters;
     ParameterList List() const { return {parameters, first}; }
     std::size_t first = 0;
 };
