@@ -100,7 +100,7 @@ std::size_t NumberEnd(const char16_t* s, std::size_t n, std::size_t pos)
 }
 
 /// A symbol of one unit or of two (":=", "..", "<=", "<>", ">=") at pos.
-void Symbol(Token& t, std::size_t& pos, char16_t c, char16_t d)
+inline void Symbol(Token& t, std::size_t& pos, char16_t c, char16_t d)
 {
     t.kind = TokenKind::Symbol;
     const bool two = (c == u':' && d == u'=') || (c == u'.' && d == u'.') || (c == u'<' && (d == u'=' || d == u'>')) ||
@@ -386,6 +386,55 @@ void PascalLexer::SkipNotes(Lexeme& t)
 }
 
 void PascalLexer::Next(Lexeme& t)
+{
+    // The tokens most are, a word or a symbol after blanks, cut here with
+    // nothing called, so that no registers are saved; any other, and the
+    // end, by ReadToken from the start again.
+    const char16_t* const s = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t pos = pos_;
+    std::size_t line = line_;
+    char16_t c = 0;
+    for (;;) {
+        if (pos >= n) return ReadToken(t);
+        c = s[pos];
+        if (c > u' ') break;
+        ++pos;
+        if (c == u'\n') {
+            ++line;
+        } else if (c == u'\r') {
+            ++line;
+            if (pos < n && s[pos] == u'\n') ++pos;
+        }
+    }
+    if (c >= 0x80) return ReadToken(t);
+    const std::size_t start = pos;
+    const std::uint8_t unitClass = kUnitClass[c];
+    if (unitClass == kStartsIdentifier) {
+        ++pos;
+        while (pos < n && IsIdentifierPart(s[pos])) ++pos;
+        t.kind = TokenKind::Identifier;
+        t.keyword = FindKeyword(s + start, pos - start);
+        t.symbol = 0;
+        t.text = {start, pos};
+    } else if ((unitClass & kStartMask) == kStartsSymbol) {
+        const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
+        if (c == u'{' || (c == u'(' && d == u'*') || (c == u'/' && d == u'/')) return ReadToken(t);
+        t.keyword = Keyword::None;
+        Symbol(t, pos, c, d);
+    } else {
+        return ReadToken(t);
+    }
+    t.line = line;
+    t.lead = {};
+    t.previousTrail = {};
+    t.calling = calling_;
+    line_ = line;
+    previousLine_ = line;
+    pos_ = pos;
+}
+
+void PascalLexer::ReadToken(Lexeme& t)
 {
     const char16_t* const s = text_.data();
     const std::size_t n = text_.size();

@@ -146,6 +146,8 @@ public:
     TextView Source() const { return text_; }
 
 private:
+    /// Next, for every token: the blanks, comments and directives before it, then the token.
+    void ReadToken(Lexeme& t);
     /// Skips a comment or directive that starts at pos_; false when none starts there.
     bool SkipNote(Span& comment, std::size_t& firstLine, bool& directive);
     /// From pos_, where a comment or directive starts, over the blanks, comments
