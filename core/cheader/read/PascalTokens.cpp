@@ -398,6 +398,10 @@ void PascalLexer::Next(Lexeme& t)
     for (;;) {
         if (pos >= n) return ReadToken(t);
         c = s[pos];
+        if (c == u' ') { // the most of the blanks: a run of spaces on their own
+            ++pos;
+            continue;
+        }
         if (c > u' ') break;
         ++pos;
         if (c == u'\n') {
