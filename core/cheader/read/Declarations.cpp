@@ -204,6 +204,15 @@ public:
     {
         tokens_.Take(0, token_);
     }
+    /// A reader of one declaration from first, the token at index at, that
+    /// only looks ahead of the reader that takes the stream's tokens.
+    UnitReader(TokenStream& tokens, std::size_t at, const Lexeme& first, const DeclarationSinks& sinks)
+        : text_(tokens.Source()), tokens_(tokens), sinks_(sinks)
+    {
+        at_ = at;
+        token_ = first;
+        ahead_ = true;
+    }
 
     Text Read();
     ProceduralSignature ReadSignature();
@@ -222,7 +231,10 @@ private:
     void Advance()
     {
         previous_ = token_;
-        tokens_.Take(++at_, token_);
+        if (ahead_)
+            token_ = tokens_.At(++at_);
+        else
+            tokens_.Take(++at_, token_);
     }
     Token Peek(std::size_t ahead = 1) const { return tokens_.At(at_ + ahead); }
     TextView TextOf(Span s) const { return text_.substr(s.begin, s.end - s.begin); }
@@ -268,7 +280,8 @@ private:
     TokenStream& tokens_;
     std::size_t at_ = 0; // the index of token_ in tokens_
     Lexeme token_;
-    Token previous_; // kind End before the first token
+    Token previous_;     // kind End before the first token
+    bool ahead_ = false; // reading ahead of another reader, which takes the tokens
     Mode mode_ = Mode::Fragment;
     Section section_ = Section::Other;
     int parenDepth_ = 0; // of the parentheses the loop walks through, as in a procedural type's parameters
@@ -1182,6 +1195,12 @@ ProceduralSignature ReadProceduralType(TextView source, std::size_t offset)
     const DeclarationSinks none;
     TokenStream tokens(source, offset);
     return UnitReader(tokens, none).ReadSignature();
+}
+
+ProceduralSignature ReadProceduralType(TokenStream& tokens, std::size_t at, const Lexeme& first)
+{
+    const DeclarationSinks none;
+    return UnitReader(tokens, at, first, none).ReadSignature();
 }
 
 Text NameText(TextView source, const Routine& r)

@@ -136,6 +136,10 @@ struct ProceduralSignature {
 /// Reads the signature of a procedural type from the offset of its
 /// "procedure" or "function"; a routine with a problem when it cannot be read.
 ProceduralSignature ReadProceduralType(TextView source, std::size_t offset);
+/// The same from first, the token at index at of a stream, reading ahead of
+/// the stream's reader over the tokens it then takes: the type parser reads
+/// the signature of the procedural type it meets so, and the text is lexed once.
+ProceduralSignature ReadProceduralType(TokenStream& tokens, std::size_t at, const Lexeme& first);
 
 /// The value of a string literal token: quoted parts with '' for a quote, and
 /// #n or #$h character codes.

@@ -556,6 +556,12 @@ cut:
 void TokenStream::TakeKept(std::size_t i, Lexeme& token)
 {
     const std::size_t k = i - first_;
+    if (k >= kept_.size()) { // the one after all those kept
+        kept_.clear();
+        first_ = i + 1;
+        lexer_.Next(token);
+        return;
+    }
     token = kept_[k];
     if (k + 1 == kept_.size()) {
         kept_.clear();

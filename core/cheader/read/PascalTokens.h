@@ -186,12 +186,11 @@ public:
     /// back before it; i is at most one past the last token cut.
     void Take(std::size_t i, Lexeme& token)
     {
-        if (i - first_ < kept_.size()) {
+        if (!kept_.empty()) {
             TakeKept(i, token);
             return;
         }
         // The usual case: nothing was read ahead.
-        kept_.clear();
         first_ = i + 1;
         lexer_.Next(token);
     }

@@ -17,6 +17,7 @@
 #include <array>
 
 #include "core/cheader/Nesting.h"
+#include "core/cheader/read/Declarations.h"
 
 namespace quillmark::cheader {
 namespace {
@@ -550,7 +551,7 @@ TypeExpr Parser::Procedural(TypeExpr t)
         if (token_.keyword == Keyword::To) Advance();
     }
     t.function = token_.keyword == Keyword::Function;
-    t.signature = token_.text.begin;
+    t.signature = std::make_shared<const ProceduralSignature>(ReadProceduralType(tokens_, at_, token_));
     Advance();
     if (At(u'(')) {
         int depth = 0;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Expr {
 };
 
 struct TypeExpr;
+struct ProceduralSignature; // read/Declarations.h
 
 struct Field {
     Span name;
@@ -93,8 +95,10 @@ struct TypeExpr {
     bool function = false;
     bool ofObject = false;
     bool reference = false;
-    Span convention;           // the calling convention word, empty when none is given
-    std::size_t signature = 0; // the offset of its "procedure" or "function", for ReadProceduralType
+    Span convention; // the calling convention word, empty when none is given
+    /// Its parameters, result and calling convention, read as a routine's are
+    /// (ReadProceduralType) from its "procedure" or "function"; shared by the copies of a node.
+    std::shared_ptr<const ProceduralSignature> signature;
     Text problem;
 };
 
