@@ -204,14 +204,13 @@ public:
     {
         tokens_.Take(0, token_);
     }
-    /// A reader of one declaration from first, the token at index at, that
-    /// only looks ahead of the reader that takes the stream's tokens.
+    /// A reader of one declaration from first, the token at index at, while
+    /// the stream holds its tokens (TokenStream::Hold) for the reader behind.
     UnitReader(TokenStream& tokens, std::size_t at, const Lexeme& first, const DeclarationSinks& sinks)
         : text_(tokens.Source()), tokens_(tokens), sinks_(sinks)
     {
         at_ = at;
         token_ = first;
-        ahead_ = true;
     }
 
     Text Read();
@@ -231,10 +230,7 @@ private:
     void Advance()
     {
         previous_ = token_;
-        if (ahead_)
-            token_ = tokens_.At(++at_);
-        else
-            tokens_.Take(++at_, token_);
+        tokens_.Take(++at_, token_);
     }
     Token Peek(std::size_t ahead = 1) const { return tokens_.At(at_ + ahead); }
     TextView TextOf(Span s) const { return text_.substr(s.begin, s.end - s.begin); }
@@ -280,8 +276,7 @@ private:
     TokenStream& tokens_;
     std::size_t at_ = 0; // the index of token_ in tokens_
     Lexeme token_;
-    Token previous_;     // kind End before the first token
-    bool ahead_ = false; // reading ahead of another reader, which takes the tokens
+    Token previous_; // kind End before the first token
     Mode mode_ = Mode::Fragment;
     Section section_ = Section::Other;
     int parenDepth_ = 0; // of the parentheses the loop walks through, as in a procedural type's parameters
@@ -1200,6 +1195,7 @@ ProceduralSignature ReadProceduralType(TextView source, std::size_t offset)
 ProceduralSignature ReadProceduralType(TokenStream& tokens, std::size_t at, const Lexeme& first)
 {
     const DeclarationSinks none;
+    const TokenStream::Hold hold(tokens, at);
     return UnitReader(tokens, at, first, none).ReadSignature();
 }
 

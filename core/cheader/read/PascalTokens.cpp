@@ -555,6 +555,10 @@ cut:
 
 void TokenStream::TakeKept(std::size_t i, Lexeme& token)
 {
+    if (holds_ > 0) {
+        token = At(i);
+        return;
+    }
     const std::size_t k = i - first_;
     if (k >= kept_.size()) { // the one after all those kept
         kept_.clear();

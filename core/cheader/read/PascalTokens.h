@@ -216,6 +216,25 @@ public:
     }
     TextView Source() const { return lexer_.Source(); }
 
+    /// While it lasts, a second reader that starts at index at and takes
+    /// reads ahead of the first: Take keeps every token, as At does, so the
+    /// first reader finds them all. The token after at is cut at once, so
+    /// that nothing kept is the usual case of Take no more.
+    class Hold {
+    public:
+        Hold(TokenStream& tokens, std::size_t at) : tokens_(tokens)
+        {
+            ++tokens_.holds_;
+            tokens_.At(at + 1);
+        }
+        ~Hold() { --tokens_.holds_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        TokenStream& tokens_;
+    };
+
 private:
     const Lexeme& Cut(std::size_t i);
     void TakeKept(std::size_t i, Lexeme& token);
@@ -223,6 +242,7 @@ private:
     PascalLexer lexer_;
     std::vector<Lexeme> kept_; // the tokens from index first_ on
     std::size_t first_ = 0;
+    int holds_ = 0; // Hold objects alive
 };
 
 /// Lower-case ASCII keyword lookup for an identifier's text.
