@@ -7,7 +7,8 @@
 // previous token's trail), which is all the declaration reader asks of them.
 // Every construct ends at the end of the text, so no input can hold the lexer
 // in place: an unterminated comment or string simply runs to the end (a string
-// to the end of its line, as Pascal's cannot span lines).
+// to the end of its line, as Pascal's cannot span lines). A TokenStream
+// shares one lexer's tokens among the readers of a text, so that it is lexed once.
 
 #include <cstddef>
 #include <cstdint>
