@@ -453,16 +453,51 @@ TEST(TokenStream, TakesTokensReadAheadAsTheLexerCutThem)
             same(t, i, "taken");
         }
     }
-    TokenStream tokens(text);
+    TokenStream held(text);
     Lexeme t;
     for (std::size_t i = 0; i < plain.size(); ++i) {
-        tokens.Take(i, t);
+        held.Take(i, t);
         if (i % 3 != 0) continue;
-        const TokenStream::Hold hold(tokens, i);
+        const TokenStream::Hold hold(held, i);
         Lexeme ahead;
         for (std::size_t k = i + 1; k < i + 5; ++k) {
-            tokens.Take(k, ahead);
+            held.Take(k, ahead);
             same(ahead, k, "under a hold");
+        }
+    }
+}
+
+// A look further ahead than the stream keeps (an unclosed parenthesis before
+// the rest of a long unit) gets the same tokens, back and forth, and so do
+// the readers behind it, whether they take or only look and forget.
+TEST(TokenStream, LooksFurtherAheadThanItKeeps)
+{
+    Text text;
+    const std::size_t count = TokenStream::kMaxKept + 300;
+    for (std::size_t i = 0; i < count; ++i) text += i % 7 == 0 ? u"x { c }\n" : u"(a; ";
+    std::vector<Lexeme> plain(1);
+    PascalLexer lexer(text);
+    for (lexer.Next(plain.back()); plain.back().kind != TokenKind::End; lexer.Next(plain.back())) plain.emplace_back();
+    const std::size_t far = TokenStream::kMaxKept + 100;
+    for (const bool takes : {true, false}) {
+        TokenStream tokens(text);
+        Lexeme t;
+        for (const std::size_t i : {far, far + 1, far + 150, far - 50, far + 2}) {
+            const Lexeme& ahead = tokens.At(i);
+            EXPECT_TRUE(ahead.text.begin == plain[i].text.begin && ahead.lead.begin == plain[i].lead.begin) << i;
+        }
+        // The reader that only looks goes on from where it looked furthest, past what the stream kept.
+        if (!takes) tokens.Forget(far);
+        for (std::size_t i = takes ? 0 : far; i < plain.size(); ++i) {
+            if (takes) {
+                tokens.Take(i, t);
+            } else {
+                t = tokens.At(i);
+                tokens.Forget(i);
+            }
+            ASSERT_TRUE(t.kind == plain[i].kind && t.text.begin == plain[i].text.begin && t.line == plain[i].line &&
+                        t.previousTrail.begin == plain[i].previousTrail.begin)
+                << (takes ? "taken " : "looked at ") << i;
         }
     }
 }

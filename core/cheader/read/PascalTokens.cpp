@@ -580,8 +580,23 @@ void TokenStream::TakeKept(std::size_t i, Lexeme& token)
 const Lexeme& TokenStream::Cut(std::size_t i)
 {
     // The tokens between the last one cut and i too.
-    while (first_ + kept_.size() <= i) lexer_.Next(kept_.emplace_back());
-    return kept_[i - first_];
+    while (first_ + kept_.size() <= i && kept_.size() < kMaxKept) lexer_.Next(kept_.emplace_back());
+    if (i < first_ + kept_.size()) return kept_[i - first_];
+    return Spill(i);
+}
+
+const Lexeme& TokenStream::Spill(std::size_t i)
+{
+    const std::size_t next = first_ + kept_.size();
+    if (spill_ && spillFrom_ == next && i + 1 == spillNext_) return spilled_;
+    if (!spill_ || spillFrom_ != next || i + 1 < spillNext_) {
+        // From where lexer_ stands: it has moved, or the reader went back.
+        spill_ = lexer_;
+        spillFrom_ = next;
+        spillNext_ = next;
+    }
+    for (; spillNext_ <= i; ++spillNext_) spill_->Next(spilled_);
+    return spilled_;
 }
 
 Text CommentText(TextView text, Span span)

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/text/Text.h"
@@ -174,7 +175,10 @@ private:
 /// and moves on with Take; At looks ahead. The stream keeps only what was cut
 /// ahead of the reader that takes, so the tokens it holds at once are those
 /// of one declaration, whatever the text's length; when nothing is kept, Take
-/// cuts the token straight into the reader's.
+/// cuts the token straight into the reader's. A look further ahead than any
+/// real declaration (an unclosed parenthesis) is served by a copy of the
+/// lexer, and those tokens are cut again for the reader behind: the tokens
+/// kept never pass kMaxKept.
 class TokenStream {
 public:
     explicit TokenStream(TextView text) : lexer_(text) {}
@@ -202,14 +206,15 @@ public:
         if (i - first_ < kept_.size()) return kept_[i - first_];
         return Cut(i);
     }
-    /// For a reader that only looks ahead: it goes back before index i no
-    /// more; i is at most one past the last token cut.
+    /// For a reader that only looks ahead: it goes back before index i no more.
     void Forget(std::size_t i)
     {
         const std::size_t k = i - first_;
         if (k >= kept_.size()) {
+            first_ += kept_.size();
             kept_.clear();
-            first_ = i;
+            // Past the tokens lexer_ cut: only after a look beyond kMaxKept.
+            for (Lexeme skipped; first_ < i; ++first_) lexer_.Next(skipped);
         } else if (k >= 64 && k * 2 >= kept_.size()) {
             kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(k));
             first_ = i;
@@ -236,14 +241,22 @@ public:
         TokenStream& tokens_;
     };
 
+    static constexpr std::size_t kMaxKept = 16384;
+
 private:
     const Lexeme& Cut(std::size_t i);
+    const Lexeme& Spill(std::size_t i);
     void TakeKept(std::size_t i, Lexeme& token);
 
-    PascalLexer lexer_;
+    PascalLexer lexer_;        // cuts index first_ + kept_.size() next
     std::vector<Lexeme> kept_; // the tokens from index first_ on
     std::size_t first_ = 0;
     int holds_ = 0; // Hold objects alive
+    // Past kMaxKept: a copy of lexer_ that cut the tokens up to spillNext_ (spilled_ the last).
+    std::optional<PascalLexer> spill_;
+    std::size_t spillFrom_ = 0; // where lexer_ stood when spill_ was copied
+    std::size_t spillNext_ = 0;
+    Lexeme spilled_;
 };
 
 /// Lower-case ASCII keyword lookup for an identifier's text.
