@@ -207,10 +207,8 @@ public:
     /// A reader of one declaration from first, the token at index at, while
     /// the stream holds its tokens (TokenStream::Hold) for the reader behind.
     UnitReader(TokenStream& tokens, std::size_t at, const Lexeme& first, const DeclarationSinks& sinks)
-        : text_(tokens.Source()), tokens_(tokens), sinks_(sinks)
+        : text_(tokens.Source()), tokens_(tokens), at_(at), token_(first), sinks_(sinks)
     {
-        at_ = at;
-        token_ = first;
     }
 
     Text Read();
