@@ -136,7 +136,7 @@ private:
     /// looked up once every unit is read.
     struct UnitRecord {
         const Expanded* e = nullptr;
-        std::deque<Parameter> parameters;
+        std::vector<Parameter> parameters;
         std::size_t zero = 0;                                    // parameters' first index, for ParameterList
         std::vector<Routine> routines;                           // firstParameter counts in parameters
         std::unordered_multimap<Text, std::size_t> routineIndex; // by folded name, dotted for a method
@@ -210,10 +210,11 @@ private:
     std::optional<std::size_t> Load(const UsedUnit& used, const Text& folded, TextView from, const Expanded& e);
     Expanded Read(TextView text, TextView name);
     /// A type declaration of a unit, into the unit's scope and the run's layouts.
-    LayoutModel::Declared AddType(std::size_t unit, const Expanded& e, const TypeDeclaration& t);
+    LayoutModel::Declared AddType(std::size_t unit, const Expanded& e, const TypeDeclaration& t,
+                                  std::optional<TypeDefinition> definition);
     /// A constant declaration of a unit, into the run's layouts; nothing when it cannot be read.
-    std::optional<LayoutModel::DeclaredConstant> AddConstant(std::size_t unit, const Expanded& e,
-                                                             const ConstantDeclaration& c);
+    std::optional<LayoutModel::DeclaredConstant>
+    AddConstant(std::size_t unit, const Expanded& e, const ConstantDeclaration& c, std::optional<ConstantDefinition> k);
     /// Why the header of the used unit at index unit leaves its type of that
     /// name out; empty when it declares it. The unit's types are made as its
     /// own run would make them, when first asked for, and their warnings are
@@ -334,13 +335,13 @@ Expanded Run::Read(TextView text, TextView name)
     return e;
 }
 
-LayoutModel::Declared Run::AddType(std::size_t unit, const Expanded& e, const TypeDeclaration& t)
+LayoutModel::Declared Run::AddType(std::size_t unit, const Expanded& e, const TypeDeclaration& t,
+                                   std::optional<TypeDefinition> definition)
 {
     const TextView source = e.Source();
     const TextView name = source.substr(t.name.begin, t.name.end - t.name.begin);
     const TextView target = source.substr(t.target.begin, t.target.end - t.target.begin);
     const TextView targetUnit = source.substr(t.targetUnit.begin, t.targetUnit.end - t.targetUnit.begin);
-    std::optional<TypeDefinition> definition = ParseTypeDefinition(source, t.offset);
     Scope::Type type{t.kind, Text(target), Text(name), Text(targetUnit)};
     if (definition && definition->type.kind == TypeExpr::Class) type.object = ObjectKindOf(source, definition->type);
     scope_.AddType(unit, FoldName(name), std::move(type));
@@ -354,12 +355,11 @@ LayoutModel::Declared Run::AddType(std::size_t unit, const Expanded& e, const Ty
     return layouts_.AddType(source, std::move(*definition), e.SwitchesAt(t.offset), unit);
 }
 
-std::optional<LayoutModel::DeclaredConstant> Run::AddConstant(std::size_t unit, const Expanded& e,
-                                                              const ConstantDeclaration& c)
+std::optional<LayoutModel::DeclaredConstant>
+Run::AddConstant(std::size_t unit, const Expanded& e, const ConstantDeclaration& c, std::optional<ConstantDefinition> k)
 {
     const TextView source = e.Source();
     macros_.emplace(source.substr(c.name.begin, c.name.end - c.name.begin));
-    std::optional<ConstantDefinition> k = ParseConstantDefinition(source, c.offset);
     if (!k) return std::nullopt;
     return layouts_.AddConstant(source, std::move(*k), e.SwitchesAt(c.offset), unit);
 }
@@ -450,12 +450,20 @@ std::optional<std::size_t> Run::Load(const UsedUnit& used, const Text& folded, T
     UsedTypes& unitTypes = usedTypes_[unit];
     unitTypes.text = &inner;
     if (!library_) {
-        sinks.type = [&](const TypeDeclaration& t) { unitTypes.types.emplace_back(t, AddType(unit, inner, t)); };
-        sinks.constant = [&](const ConstantDeclaration& c) { AddConstant(unit, inner, c); };
+        sinks.type = [&](const TypeDeclaration& t, std::optional<TypeDefinition> d) {
+            unitTypes.types.emplace_back(t, AddType(unit, inner, t, std::move(d)));
+        };
+        sinks.constant = [&](const ConstantDeclaration& c, std::optional<ConstantDefinition> d) {
+            AddConstant(unit, inner, c, std::move(d));
+        };
     } else {
         RecordOf(unit).e = &inner;
-        sinks.type = [&](const TypeDeclaration& t) { Keep(unit, t, AddType(unit, inner, t)); };
-        sinks.constant = [&](const ConstantDeclaration& c) { Keep(unit, c, AddConstant(unit, inner, c)); };
+        sinks.type = [&](const TypeDeclaration& t, std::optional<TypeDefinition> d) {
+            Keep(unit, t, AddType(unit, inner, t, std::move(d)));
+        };
+        sinks.constant = [&](const ConstantDeclaration& c, std::optional<ConstantDefinition> d) {
+            Keep(unit, c, AddConstant(unit, inner, c, std::move(d)));
+        };
         sinks.routine = [&](const Routine& r, const ParameterList& list) { Keep(unit, r, list); };
     }
     if (!error_) ReadDeclarations(source, sinks);
@@ -517,8 +525,12 @@ CHeader Run::Translate(TextView text)
     model::Header resolved;
     DeclarationSinks sinks;
     sinks.uses = [&](const UsedUnit& u) { Use(self, u, e, true); };
-    sinks.type = [&](const TypeDeclaration& t) { types.AddType(t, AddType(self, e, t)); };
-    sinks.constant = [&](const ConstantDeclaration& c) { types.AddConstant(source, c, AddConstant(self, e, c)); };
+    sinks.type = [&](const TypeDeclaration& t, std::optional<TypeDefinition> d) {
+        types.AddType(t, AddType(self, e, t, std::move(d)));
+    };
+    sinks.constant = [&](const ConstantDeclaration& c, std::optional<ConstantDefinition> d) {
+        types.AddConstant(source, c, AddConstant(self, e, c, std::move(d)));
+    };
     sinks.routine = [&](const Routine& r, const ParameterList& list) {
         if (error_) return;
         // The types read so far first, so that their warnings come in source order: a
@@ -998,8 +1010,12 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
     RecordOf(self).e = &e;
     DeclarationSinks sinks;
     sinks.uses = [&](const UsedUnit& u) { Use(self, u, e, true); };
-    sinks.type = [&](const TypeDeclaration& t) { Keep(self, t, AddType(self, e, t)); };
-    sinks.constant = [&](const ConstantDeclaration& c) { Keep(self, c, AddConstant(self, e, c)); };
+    sinks.type = [&](const TypeDeclaration& t, std::optional<TypeDefinition> d) {
+        Keep(self, t, AddType(self, e, t, std::move(d)));
+    };
+    sinks.constant = [&](const ConstantDeclaration& c, std::optional<ConstantDefinition> d) {
+        Keep(self, c, AddConstant(self, e, c, std::move(d)));
+    };
     sinks.routine = [&](const Routine& r, const ParameterList& list) { Keep(self, r, list); };
     const Text libraryName = ReadDeclarations(source, sinks);
     if (error_) {

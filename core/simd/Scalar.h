@@ -127,6 +127,15 @@ inline unsigned AsciiPrefix16(const char16_t* p)
     return k;
 }
 
+/// Which of the sixteen units at p are line feeds or carriage returns: bit i for p[i].
+inline unsigned LineBreaks16(const char16_t* p)
+{
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r') bits |= 1u << i;
+    return bits;
+}
+
 /// Sixteen units, each below 0x100, to sixteen bytes.
 inline void Narrow16(const char16_t* p, char* o)
 {

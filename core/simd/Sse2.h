@@ -251,6 +251,17 @@ inline unsigned AsciiPrefix16(const char16_t* p)
     return static_cast<unsigned>(std::countr_one(Mask(_mm_packs_epi16(low, upper))));
 }
 
+inline unsigned LineBreaks16(const char16_t* p)
+{
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i low = Load128(p);
+    const __m128i upper = Load128(p + 8);
+    const __m128i lowBreaks = _mm_or_si128(_mm_cmpeq_epi16(low, lf), _mm_cmpeq_epi16(low, cr));
+    const __m128i upperBreaks = _mm_or_si128(_mm_cmpeq_epi16(upper, lf), _mm_cmpeq_epi16(upper, cr));
+    return Mask(_mm_packs_epi16(lowBreaks, upperBreaks));
+}
+
 inline void Narrow16(const char16_t* p, char* o)
 {
     Store128(o, _mm_packus_epi16(Load128(p), Load128(p + 8)));

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/cheader/read/Declarations.h"
 #include "core/cheader/read/Preprocessor.h"
@@ -366,29 +368,138 @@ TEST(TypeSyntax, ParsesOneDeclarationAtItsOffset)
     EXPECT_FALSE(ParseTypeDefinition(unit, unit.find(u"record")).has_value());
 }
 
-// The declaration reader hands on each type declaration with its offset; the
-// type parser reads the whole type from there, agreeing on its kind.
+// The declaration reader hands on each type and constant declaration parsed
+// on its own tokens: the parse from the declaration's offset, as the type
+// parser reads a declaration alone, is the same, comments and procedural
+// signatures included.
 TEST(TypeSyntax, ReadsWhatTheDeclarationReaderHandsOn)
 {
     const Text unit = Utf16("unit U; interface\n"
+                            "const K = 1 + 2;\n"
                             "type\n"
-                            "  TAlias = Integer; PRec = ^TRec; TRec = record a: Byte; end;\n"
+                            "  TAlias = Integer; PRec = ^TRec;\n"
+                            "  TRec = record\n"
+                            "    // the first\n"
+                            "    a: Byte; // its trail\n"
+                            "  end;\n"
                             "  TEnum = (x, y); TSet = set of TEnum; TArr = array[1..2] of TRec;\n"
-                            "  TProc = procedure(A: Integer); stdcall; TCls = class end; TRange = 1..5;\n"
+                            "  TProc = procedure(A: Integer; var B: Byte); stdcall; TCls = class end; TRange = 1..5;\n"
                             "procedure P(r: TRec);\n"
                             "implementation\n"
                             "end.\n");
     std::string kinds;
     DeclarationSinks sinks;
-    sinks.type = [&](const TypeDeclaration& d) {
-        const std::optional<TypeDefinition> t = ParseTypeDefinition(unit, d.offset);
+    sinks.type = [&](const TypeDeclaration& d, const std::optional<TypeDefinition>& t) {
         ASSERT_TRUE(t.has_value());
+        const std::optional<TypeDefinition> again = ParseTypeDefinition(unit, d.offset);
+        ASSERT_TRUE(again.has_value());
         EXPECT_EQ(t->name.begin, d.name.begin);
+        EXPECT_EQ(t->type.kind, again->type.kind);
+        EXPECT_EQ(t->type.text.end, again->type.text.end);
+        EXPECT_EQ(t->trail.begin, again->trail.begin);
+        ASSERT_EQ(t->type.fields.size(), again->type.fields.size());
+        for (std::size_t i = 0; i < t->type.fields.size(); ++i) {
+            EXPECT_EQ(t->type.fields[i].lead.begin, again->type.fields[i].lead.begin);
+            EXPECT_EQ(t->type.fields[i].trail.begin, again->type.fields[i].trail.begin);
+        }
+        if (t->type.kind == TypeExpr::Procedural) {
+            ASSERT_TRUE(t->type.signature);
+            const ProceduralSignature alone = ReadProceduralType(unit, unit.find(u"procedure(A"));
+            EXPECT_EQ(t->type.signature->routine.parameterCount, 2U);
+            EXPECT_EQ(t->type.signature->routine.parameterCount, alone.routine.parameterCount);
+            EXPECT_EQ(t->type.signature->routine.convention, Convention::Stdcall);
+            EXPECT_EQ(t->type.signature->List().Of(t->type.signature->routine, 1).mode, Parameter::Var);
+        }
         kinds += std::to_string(static_cast<int>(d.kind)) + "=" + std::to_string(static_cast<int>(t->type.kind)) + " ";
     };
+    int constants = 0;
+    sinks.constant = [&](const ConstantDeclaration& d, const std::optional<ConstantDefinition>& k) {
+        ASSERT_TRUE(k.has_value());
+        const std::optional<ConstantDefinition> again = ParseConstantDefinition(unit, d.offset);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(k->value.kind, Expr::Binary);
+        EXPECT_EQ(k->value.text.end, again->value.text.end);
+        ++constants;
+    };
     ReadDeclarations(unit, sinks);
+    EXPECT_EQ(constants, 1);
     // Reader: Alias 0, Pointer 1, Record 2, Enum 3, Set 4, Array 5, Procedural 6, Class 7, Other 8.
     EXPECT_EQ(kinds, "0=0 1=1 2=2 3=3 4=4 5=5 6=8 7=9 8=6 ");
+}
+
+// Tokens read ahead, by At or by a second reader under a hold, are taken
+// later as the lexer cut them: the same text, line, comments and calling
+// convention as a lexer alone gives.
+TEST(TokenStream, TakesTokensReadAheadAsTheLexerCutThem)
+{
+    const Text text = Utf16("// lead\nprocedure P; // trail\n{$calling cdecl}\n(* two *)\n{ lines }\n"
+                            "function F(a: Byte): Byte; { a }\nend.");
+    std::vector<Lexeme> plain(1);
+    PascalLexer lexer(text);
+    for (lexer.Next(plain.back()); plain.back().kind != TokenKind::End; lexer.Next(plain.back())) plain.emplace_back();
+    const auto same = [&](const Lexeme& a, std::size_t i, const char* how) {
+        const Lexeme& b = plain[std::min(i, plain.size() - 1)];
+        EXPECT_TRUE(a.kind == b.kind && a.text.begin == b.text.begin && a.text.end == b.text.end && a.line == b.line &&
+                    a.lead.begin == b.lead.begin && a.lead.end == b.lead.end &&
+                    a.previousTrail.begin == b.previousTrail.begin && a.calling.begin == b.calling.begin)
+            << how << ": token " << i;
+    };
+    for (const std::size_t ahead : {0U, 1U, 3U, 100U}) {
+        TokenStream tokens(text);
+        Lexeme t;
+        for (std::size_t i = 0; i < plain.size() + 2; ++i) {
+            for (std::size_t k = 1; k <= ahead; ++k) same(tokens.At(i + k), i + k, "ahead");
+            tokens.Take(i, t);
+            same(t, i, "taken");
+        }
+    }
+    TokenStream held(text);
+    Lexeme t;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        held.Take(i, t);
+        if (i % 3 != 0) continue;
+        const TokenStream::Hold hold(held, i);
+        Lexeme ahead;
+        for (std::size_t k = i + 1; k < i + 5; ++k) {
+            held.Take(k, ahead);
+            same(ahead, k, "under a hold");
+        }
+    }
+}
+
+// A look further ahead than the stream keeps (an unclosed parenthesis before
+// the rest of a long unit) gets the same tokens, back and forth, and so do
+// the readers behind it, whether they take or only look and forget.
+TEST(TokenStream, LooksFurtherAheadThanItKeeps)
+{
+    Text text;
+    const std::size_t count = TokenStream::kMaxKept + 300;
+    for (std::size_t i = 0; i < count; ++i) text += i % 7 == 0 ? u"x { c }\n" : u"(a; ";
+    std::vector<Lexeme> plain(1);
+    PascalLexer lexer(text);
+    for (lexer.Next(plain.back()); plain.back().kind != TokenKind::End; lexer.Next(plain.back())) plain.emplace_back();
+    const std::size_t far = TokenStream::kMaxKept + 100;
+    for (const bool takes : {true, false}) {
+        TokenStream tokens(text);
+        Lexeme t;
+        for (const std::size_t i : {far, far + 1, far + 150, far - 50, far + 2}) {
+            const Lexeme& ahead = tokens.At(i);
+            EXPECT_TRUE(ahead.text.begin == plain[i].text.begin && ahead.lead.begin == plain[i].lead.begin) << i;
+        }
+        // The reader that only looks goes on from where it looked furthest, past what the stream kept.
+        if (!takes) tokens.Forget(far);
+        for (std::size_t i = takes ? 0 : far; i < plain.size(); ++i) {
+            if (takes) {
+                tokens.Take(i, t);
+            } else {
+                t = tokens.At(i);
+                tokens.Forget(i);
+            }
+            ASSERT_TRUE(t.kind == plain[i].kind && t.text.begin == plain[i].text.begin && t.line == plain[i].line &&
+                        t.previousTrail.begin == plain[i].previousTrail.begin)
+                << (takes ? "taken " : "looked at ") << i;
+        }
+    }
 }
 
 TEST(TypeSyntax, BadTypesAreProblemsNotHangs)

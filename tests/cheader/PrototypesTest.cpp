@@ -42,10 +42,10 @@ struct Resolved {
         PrototypeMaker maker(facts, scope, self, source, &layouts);
         maker.SetSwitchesOf(&expanded);
         DeclarationSinks sinks;
-        sinks.type = [&](const TypeDeclaration& t) {
+        sinks.type = [&](const TypeDeclaration& t, std::optional<TypeDefinition> d) {
             const TextView name = source.substr(t.name.begin, t.name.end - t.name.begin);
             scope.AddType(self, FoldName(name), {t.kind, Text(), Text(name), Text()});
-            layouts.AddType(source, *ParseTypeDefinition(source, t.offset), expanded.SwitchesAt(t.offset), self);
+            if (d) layouts.AddType(source, std::move(*d), expanded.SwitchesAt(t.offset), self);
         };
         sinks.routine = [&](const Routine& r, const ParameterList& list) {
             Text reason;

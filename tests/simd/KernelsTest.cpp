@@ -319,6 +319,10 @@ TEST(Kernels, SixteenUnits)
                 std::find_if(content.begin(), content.end(), [](char16_t c) { return c >= 0x80; }) - content.begin());
             EXPECT_KERNEL(AllAscii16(p), prefix == 16, Where(p, 16, align));
             EXPECT_KERNEL(AsciiPrefix16(p), prefix, Where(p, 16, align));
+            unsigned breaks = 0;
+            for (unsigned i = 0; i < 16; ++i)
+                if (content[i] == u'\n' || content[i] == u'\r') breaks |= 1u << i;
+            EXPECT_KERNEL(LineBreaks16(p), breaks, Where(p, 16, align));
 
             // Narrow16 takes units below 0x100 alone.
             for (char16_t& c : content) c &= 0xFF;

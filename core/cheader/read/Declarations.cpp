@@ -123,18 +123,57 @@ constexpr std::array<DirectiveWord, 54> kDirectives = {{
     {u"internproc", Directive::TakesArgument},
 }};
 
+// A slot for each directive from its first two units, its last and its
+// length, without collisions, so that a word is compared with one directive at most.
+constexpr std::size_t DirectiveSlot(char16_t first, char16_t second, char16_t last, std::size_t length)
+{
+    return (first * 4U + second + last * 17U + length * 7U) & 255U;
+}
+
+constexpr std::array<std::uint8_t, 256> DirectiveSlots()
+{
+    std::array<std::uint8_t, 256> slots{};
+    std::uint8_t number = 0;
+    for (const DirectiveWord& d : kDirectives) {
+        const std::u16string_view w = d.word;
+        slots[DirectiveSlot(w[0], w[1], w.back(), w.size())] = ++number;
+    }
+    return slots;
+}
+
+constexpr std::array<std::uint8_t, 256> kDirectiveSlots = DirectiveSlots();
+
+constexpr bool DirectiveSlotsAreDistinct()
+{
+    std::size_t used = 0;
+    for (std::uint8_t s : kDirectiveSlots) used += s != 0;
+    return used == kDirectives.size();
+}
+static_assert(DirectiveSlotsAreDistinct(), "two directives share a slot: change DirectiveSlot");
+
 const DirectiveWord* DirectiveOf(TextView word)
 {
-    static const auto table = [] {
-        std::unordered_map<std::u16string_view, const DirectiveWord*> t;
-        for (const DirectiveWord& d : kDirectives) t.emplace(d.word, &d);
-        return t;
-    }();
-    std::array<char16_t, 20> buffer{};
-    const std::u16string_view lower = FoldInto(word, buffer);
-    if (lower.empty()) return nullptr;
-    const auto found = table.find(lower);
-    return found == table.end() ? nullptr : found->second;
+    if (word.size() < 2) return nullptr;
+    const std::uint8_t k =
+        kDirectiveSlots[DirectiveSlot(FoldUnit(word[0]), FoldUnit(word[1]), FoldUnit(word.back()), word.size())];
+    if (k == 0) return nullptr;
+    const DirectiveWord& d = kDirectives[k - 1];
+    if (d.word.size() != word.size()) return nullptr;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (FoldUnit(word[i]) != d.word[i]) return nullptr;
+    return &d;
+}
+
+/// A problem's text: what, then the routine's name as NameText gives it, made in one allocation.
+Text ProblemIn(std::u16string_view what, TextView source, const Routine& r)
+{
+    const TextView name = source.substr(r.name.begin, r.name.end - r.name.begin);
+    Text problem;
+    problem.reserve(what.size() + name.size());
+    problem += what;
+    for (char16_t c : name)
+        if (c > u' ') problem += c;
+    return problem;
 }
 
 bool IsSymbol(const Token& t, char16_t symbol)
@@ -142,13 +181,34 @@ bool IsSymbol(const Token& t, char16_t symbol)
     return t.kind == TokenKind::Symbol && t.symbol == symbol;
 }
 
+/// Drops the elements of v, whose first is number first, before number to:
+/// all at once when none is left, else once they are half of v, so that each
+/// element moves once on the whole and v keeps its storage.
+template <typename T> void ForgetBefore(std::vector<T>& v, std::size_t& first, std::size_t to)
+{
+    const std::size_t gone = to - first;
+    if (gone == 0) return;
+    if (gone >= v.size()) {
+        v.clear();
+        first = to;
+    } else if (gone >= 32 && gone * 2 >= v.size()) {
+        v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(gone));
+        first = to;
+    }
+}
+
 class UnitReader {
 public:
-    UnitReader(TextView text, const DeclarationSinks& sinks) : text_(text), lexer_(text), sinks_(sinks) { Advance(); }
-    UnitReader(TextView text, std::size_t start, const DeclarationSinks& sinks)
-        : text_(text), lexer_(text, start), sinks_(sinks)
+    UnitReader(TokenStream& tokens, const DeclarationSinks& sinks)
+        : text_(tokens.Source()), tokens_(tokens), sinks_(sinks)
     {
-        Advance();
+        tokens_.Take(0, token_);
+    }
+    /// A reader of one declaration from first, the token at index at, while
+    /// the stream holds its tokens (TokenStream::Hold) for the reader behind.
+    UnitReader(TokenStream& tokens, std::size_t at, const Lexeme& first, const DeclarationSinks& sinks)
+        : text_(tokens.Source()), tokens_(tokens), at_(at), token_(first), sinks_(sinks)
+    {
     }
 
     Text Read();
@@ -168,13 +228,9 @@ private:
     void Advance()
     {
         previous_ = token_;
-        lexer_.Next(token_);
+        tokens_.Take(++at_, token_);
     }
-    Token Peek() const
-    {
-        PascalLexer copy = lexer_;
-        return copy.Next();
-    }
+    Token Peek(std::size_t ahead = 1) const { return tokens_.At(at_ + ahead); }
     TextView TextOf(Span s) const { return text_.substr(s.begin, s.end - s.begin); }
     TextView TextOf(const Token& t) const { return TextOf(t.text); }
     bool At(char16_t symbol) const { return IsSymbol(token_, symbol); }
@@ -186,6 +242,13 @@ private:
     void ReadRoutine();
     void ReadUses();
     void ReadTypeDeclaration();
+    /// The type declaration at hand, parsed on the tokens the loop then walks,
+    /// when it is handed on at all.
+    std::optional<TypeDefinition> ParseType()
+    {
+        if (mode_ == Mode::Implementation || !sinks_.type) return std::nullopt;
+        return ParseTypeDefinition(tokens_, at_, token_);
+    }
     bool StartsTypeDeclaration() const;
     bool StartsConstantDeclaration() const;
     bool StartsGenericDeclaration() const;
@@ -200,15 +263,17 @@ private:
     void BodyBegins();
     /// Hands on a type or constant declaration, or keeps it while a routine
     /// header before it may yet have a body, whose own it then is.
-    void Hand(const TypeDeclaration* t, const ConstantDeclaration* c);
+    void Hand(const TypeDeclaration& t, std::optional<TypeDefinition> d);
+    void Hand(const ConstantDeclaration& c, std::optional<ConstantDefinition> d);
     void ReleaseTentative();
     void Flush(bool all);
     void NoBodyFollows();
     void SkipCode(int depth);
 
     TextView text_;
-    PascalLexer lexer_;
-    Token token_;
+    TokenStream& tokens_;
+    std::size_t at_ = 0; // the index of token_ in tokens_
+    Lexeme token_;
     Token previous_; // kind End before the first token
     Mode mode_ = Mode::Fragment;
     Section section_ = Section::Other;
@@ -221,17 +286,23 @@ private:
     struct Tentative {
         bool constant;
         TypeDeclaration type;
+        std::optional<TypeDefinition> definition;
         ConstantDeclaration value;
+        std::optional<ConstantDefinition> constantDefinition;
         std::size_t depth; // cppcheck-suppress unusedStructMember ; how many routines waited
     };
     std::vector<Tentative> tentative_;
     Text unitName_;
-    // Routines read and not yet handed on, the first of them the unit's
-    // routine number firstPending_; their parameters likewise.
-    std::deque<Routine> pending_;
+    // Routines read, the first of them the unit's routine number
+    // firstPending_; those from handed_ on are not yet handed on. Their
+    // parameters likewise, those from usedParameters_ on still needed. The
+    // storage of those handed on is reused (ForgetBefore).
+    std::vector<Routine> pending_;
     std::size_t firstPending_ = 0;
-    std::deque<Parameter> parameters_;
+    std::size_t handed_ = 0;
+    std::vector<Parameter> parameters_;
     std::size_t firstParameter_ = 0;
+    std::size_t usedParameters_ = 0;
     // Exported names the implementation section gives to routines by name.
     std::unordered_map<Text, Text> implementationNames_;
 };
@@ -260,13 +331,12 @@ bool UnitReader::StartsDeclaration() const
 /// Byte", an attribute) or a record constant's field ("Y: 2"), or closes the list.
 bool UnitReader::ContinuesParentheses() const
 {
-    PascalLexer look = lexer_;
-    const Token next = look.Next();
+    const Token next = Peek();
     if (IsSymbol(next, u')') || IsSymbol(next, u'[')) return true;
     const Keyword k = next.keyword;
     if (k == Keyword::Var || k == Keyword::Const || k == Keyword::Out || k == Keyword::Constref) return true;
     if (next.kind != TokenKind::Identifier || IsReserved(k)) return false;
-    const Token after = look.Next();
+    const Token after = Peek(2);
     return IsSymbol(after, u':') || IsSymbol(after, u',');
 }
 
@@ -274,19 +344,19 @@ bool UnitReader::OpensClassBody() const
 {
     const bool typeStart = IsSymbol(previous_, u'=') || previous_.keyword == Keyword::Packed;
     if (!typeStart) return false; // "class var", "class property" and the like
-    PascalLexer look = lexer_;
-    Token next = look.Next();
+    std::size_t ahead = 1;
+    Token next = Peek(ahead);
     if (IsSymbol(next, u';') || next.keyword == Keyword::Of) return false;
     if (IsSymbol(next, u'(')) {
         // "class(TBase);" declares the whole class.
         int depth = 1;
         while (depth > 0) {
-            next = look.Next();
+            next = Peek(++ahead);
             if (next.kind == TokenKind::End) return false;
             if (IsSymbol(next, u'(')) ++depth;
             if (IsSymbol(next, u')')) --depth;
         }
-        next = look.Next();
+        next = Peek(++ahead);
         return !IsSymbol(next, u';');
     }
     return true;
@@ -301,17 +371,13 @@ void UnitReader::Flush(bool all)
     std::size_t settled = firstPending_ + pending_.size();
     if (!all && !waiting_.empty()) settled = std::min(settled, waiting_.front().routine);
     const ParameterList parameters(parameters_, firstParameter_);
-    while (firstPending_ < settled) {
-        const Routine& r = pending_.front();
+    for (; handed_ < settled; ++handed_) {
+        const Routine& r = pending_[handed_ - firstPending_];
         if (sinks_.routine) sinks_.routine(r, parameters);
-        const std::size_t used = r.firstParameter + r.parameterCount;
-        while (firstParameter_ < used && !parameters_.empty()) {
-            parameters_.pop_front();
-            ++firstParameter_;
-        }
-        pending_.pop_front();
-        ++firstPending_;
+        usedParameters_ = std::max(usedParameters_, r.firstParameter + r.parameterCount);
     }
+    ForgetBefore(pending_, firstPending_, handed_);
+    ForgetBefore(parameters_, firstParameter_, std::min(usedParameters_, firstParameter_ + parameters_.size()));
 }
 
 /// A statement where only declarations can stand: the routines waiting for a
@@ -323,23 +389,31 @@ void UnitReader::NoBodyFollows()
     Flush(false);
 }
 
-void UnitReader::Hand(const TypeDeclaration* t, const ConstantDeclaration* c)
+void UnitReader::Hand(const TypeDeclaration& t, std::optional<TypeDefinition> d)
 {
     if (mode_ == Mode::Implementation) return;
     if (!waiting_.empty()) {
-        tentative_.push_back(
-            {c != nullptr, t ? *t : TypeDeclaration{}, c ? *c : ConstantDeclaration{}, waiting_.size()});
+        tentative_.push_back({false, t, std::move(d), {}, {}, waiting_.size()});
         return;
     }
-    if (t && sinks_.type) sinks_.type(*t);
-    if (c && sinks_.constant) sinks_.constant(*c);
+    if (sinks_.type) sinks_.type(t, std::move(d));
+}
+
+void UnitReader::Hand(const ConstantDeclaration& c, std::optional<ConstantDefinition> d)
+{
+    if (mode_ == Mode::Implementation) return;
+    if (!waiting_.empty()) {
+        tentative_.push_back({true, {}, {}, c, std::move(d), waiting_.size()});
+        return;
+    }
+    if (sinks_.constant) sinks_.constant(c, std::move(d));
 }
 
 void UnitReader::ReleaseTentative()
 {
-    for (const Tentative& d : tentative_) {
-        if (!d.constant && sinks_.type) sinks_.type(d.type);
-        if (d.constant && sinks_.constant) sinks_.constant(d.value);
+    for (Tentative& d : tentative_) {
+        if (!d.constant && sinks_.type) sinks_.type(d.type, std::move(d.definition));
+        if (d.constant && sinks_.constant) sinks_.constant(d.value, std::move(d.constantDefinition));
     }
     tentative_.clear();
 }
@@ -374,15 +448,18 @@ Text UnitReader::Read()
             t.kind = TypeDeclaration::Class;
             t.name = token_.text;
             t.offset = TokenStart(text_, token_);
-            t.lead = lexer_.Lead();
+            t.lead = token_.lead;
             t.generic = true;
-            Hand(&t, nullptr);
+            Hand(t, ParseType());
             Advance();
             continue;
         }
         if (section_ == Section::Const && StartsConstantDeclaration()) {
-            const ConstantDeclaration c{token_.text, TokenStart(text_, token_), lexer_.Lead()};
-            Hand(nullptr, &c);
+            const ConstantDeclaration c{token_.text, TokenStart(text_, token_), token_.lead};
+            std::optional<ConstantDefinition> d;
+            // Parsed here, on the tokens the loop then walks, when it is handed on at all.
+            if (mode_ != Mode::Implementation && sinks_.constant) d = ParseConstantDefinition(tokens_, at_, token_);
+            Hand(c, std::move(d));
             Advance();
             continue;
         }
@@ -498,8 +575,10 @@ Text UnitReader::Read()
     // Interface routines take the exported names their implementation gives.
     if (!implementationNames_.empty()) {
         std::unordered_map<Text, int> count;
-        for (const Routine& r : pending_) ++count[FoldName(NameText(text_, r))];
-        for (Routine& r : pending_) {
+        const auto notHanded = static_cast<std::ptrdiff_t>(handed_ - firstPending_);
+        for (auto r = pending_.begin() + notHanded; r != pending_.end(); ++r) ++count[FoldName(NameText(text_, *r))];
+        for (auto i = pending_.begin() + notHanded; i != pending_.end(); ++i) {
+            Routine& r = *i;
             const Text key = FoldName(NameText(text_, r));
             const auto found = implementationNames_.find(key);
             if (found != implementationNames_.end() && !r.exportName && count[key] == 1) r.exportName = found->second;
@@ -634,7 +713,7 @@ bool UnitReader::ReadType(Span& name, Span& unit, int& carets, Routine& r)
 bool UnitReader::ReadParameters(Routine& r)
 {
     Advance(); // "("
-    std::deque<Parameter>& parameters = parameters_;
+    std::vector<Parameter>& parameters = parameters_;
     r.firstParameter = firstParameter_ + parameters.size();
     // Parameters of a declaration that cannot be read stay behind, unused.
     auto done = [&](bool whole) {
@@ -685,7 +764,7 @@ bool UnitReader::ReadParameters(Routine& r)
             if (token_.keyword == Keyword::Array) {
                 Advance();
                 if (At(u'[')) {
-                    r.problem = u"array with bounds in the parameters of " + NameText(text_, r);
+                    r.problem = ProblemIn(u"array with bounds in the parameters of ", text_, r);
                     return done(false);
                 }
                 if (token_.keyword != Keyword::Of) return done(false);
@@ -883,7 +962,8 @@ void UnitReader::ReadTypeDeclaration()
     TypeDeclaration t;
     t.name = token_.text;
     t.offset = TokenStart(text_, token_);
-    t.lead = lexer_.Lead();
+    t.lead = token_.lead;
+    std::optional<TypeDefinition> definition = ParseType();
     Advance(); // the name
     Advance(); // "="
     // The first words of the type say its kind; the loop walks the rest, so
@@ -937,7 +1017,7 @@ void UnitReader::ReadTypeDeclaration()
         }
         break;
     }
-    Hand(&t, nullptr);
+    Hand(t, std::move(definition));
 }
 
 void UnitReader::ReadRoutine()
@@ -945,8 +1025,8 @@ void UnitReader::ReadRoutine()
     Routine r;
     r.line = token_.line;
     r.offset = token_.text.begin;
-    r.lead = lexer_.Lead();
-    if (const Span calling = lexer_.DefaultConvention(); !calling.Empty()) {
+    r.lead = token_.lead;
+    if (const Span calling = token_.calling; !calling.Empty()) {
         if (const DirectiveWord* d = DirectiveOf(TextOf(calling)); d && d->kind == Directive::Convention) {
             r.convention = d->convention;
             r.conventionWord = calling;
@@ -997,10 +1077,11 @@ void UnitReader::ReadRoutine()
         ReadDirectives(r);
     } else {
         if (r.problem.empty())
-            r.problem = u"cannot read the declaration of " + (r.name.Empty() ? u"a routine" : NameText(text_, r));
+            r.problem = r.name.Empty() ? Text(u"cannot read the declaration of a routine")
+                                       : ProblemIn(u"cannot read the declaration of ", text_, r);
         Recover();
     }
-    r.trail = lexer_.PreviousTrail();
+    r.trail = token_.previousTrail;
 
     const bool bodiless = mode_ == Mode::Interface || r.external || r.forward || !r.problem.empty();
     if (mode_ == Mode::Implementation) {
@@ -1105,7 +1186,15 @@ Text StringValue(TextView literal)
 ProceduralSignature ReadProceduralType(TextView source, std::size_t offset)
 {
     const DeclarationSinks none;
-    return UnitReader(source, offset, none).ReadSignature();
+    TokenStream tokens(source, offset);
+    return UnitReader(tokens, none).ReadSignature();
+}
+
+ProceduralSignature ReadProceduralType(TokenStream& tokens, std::size_t at, const Lexeme& first)
+{
+    const DeclarationSinks none;
+    const TokenStream::Hold hold(tokens, at);
+    return UnitReader(tokens, at, first, none).ReadSignature();
 }
 
 Text NameText(TextView source, const Routine& r)
@@ -1120,12 +1209,13 @@ Text ReadDeclarations(TextView text, const RoutineSink& sink)
 {
     DeclarationSinks sinks;
     sinks.routine = sink;
-    return UnitReader(text, sinks).Read();
+    return ReadDeclarations(text, sinks);
 }
 
 Text ReadDeclarations(TextView text, const DeclarationSinks& sinks)
 {
-    return UnitReader(text, sinks).Read();
+    TokenStream tokens(text);
+    return UnitReader(tokens, sinks).Read();
 }
 
 } // namespace quillmark::cheader

@@ -8,11 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/cheader/read/PascalTokens.h"
+#include "core/cheader/read/TypeSyntax.h"
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {
@@ -66,11 +67,11 @@ struct Routine {
 /// from its firstParameter on, parameterCount of them.
 class ParameterList {
 public:
-    ParameterList(const std::deque<Parameter>& list, const std::size_t& first) : list_(list), first_(first) {}
+    ParameterList(const std::vector<Parameter>& list, const std::size_t& first) : list_(list), first_(first) {}
     const Parameter& Of(const Routine& r, std::size_t i) const { return list_[r.firstParameter - first_ + i]; }
 
 private:
-    const std::deque<Parameter>& list_;
+    const std::vector<Parameter>& list_;
     const std::size_t& first_;
 };
 
@@ -107,8 +108,7 @@ struct TypeDeclaration {
     bool generic = false; // TList<T> = ..., generic TList<T> = ...: no C form
 };
 
-/// A declaration of a const section: where its name stands, for
-/// ParseConstantDefinition to read.
+/// A declaration of a const section: where its name stands.
 struct ConstantDeclaration {
     Span name;
     std::size_t offset = 0;
@@ -119,15 +119,16 @@ struct ConstantDeclaration {
 struct DeclarationSinks {
     RoutineSink routine;
     std::function<void(const UsedUnit&)> uses;
-    std::function<void(const TypeDeclaration&)> type;
-    std::function<void(const ConstantDeclaration&)> constant;
+    /// With the declaration parsed (nothing where the parser sees none), on the tokens the reader walks.
+    std::function<void(const TypeDeclaration&, std::optional<TypeDefinition>)> type;
+    std::function<void(const ConstantDeclaration&, std::optional<ConstantDefinition>)> constant;
 };
 
 /// A procedural type's signature, read as a routine declaration is: its
 /// parameters, result and calling convention. The routine has no name.
 struct ProceduralSignature {
     Routine routine;
-    std::deque<Parameter> parameters;
+    std::vector<Parameter> parameters;
     ParameterList List() const { return {parameters, first}; }
     std::size_t first = 0;
 };
@@ -135,6 +136,10 @@ struct ProceduralSignature {
 /// Reads the signature of a procedural type from the offset of its
 /// "procedure" or "function"; a routine with a problem when it cannot be read.
 ProceduralSignature ReadProceduralType(TextView source, std::size_t offset);
+/// The same from first, the token at index at of a stream, reading ahead of
+/// the stream's reader over the tokens it then takes: the type parser reads
+/// the signature of the procedural type it meets so, and the text is lexed once.
+ProceduralSignature ReadProceduralType(TokenStream& tokens, std::size_t at, const Lexeme& first);
 
 /// The value of a string literal token: quoted parts with '' for a quote, and
 /// #n or #$h character codes.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/simd/Kernels.h"
+
 namespace quillmark::cheader {
 namespace {
 
@@ -44,9 +46,68 @@ constexpr bool IsHexDigit(char16_t c)
     return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-constexpr char16_t Lower(char16_t c)
+// What a unit below 0x80 may begin: a token of one of these kinds (the low
+// bits), a comment or directive ('{', '(', '/').
+enum : std::uint8_t {
+    kStartsSymbol = 0,
+    kStartsIdentifier,
+    kStartsNumber,
+    kStartsAmpersand, // &name, &17 (octal)
+    kStartsDollar,    // $FF, or a symbol
+    kStartsPercent,   // %101, or a symbol
+    kStartsHash,      // #13, or a symbol
+    kStartsQuote,
+    kStartMask = 7,
+    kMayOpenNote = 8,
+};
+
+constexpr std::array<std::uint8_t, 128> UnitClasses()
 {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    std::array<std::uint8_t, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') t[c] = kStartsIdentifier;
+        if (c >= '0' && c <= '9') t[c] = kStartsNumber;
+    }
+    t['&'] = kStartsAmpersand;
+    t['$'] = kStartsDollar;
+    t['%'] = kStartsPercent;
+    t['#'] = kStartsHash;
+    t['\''] = kStartsQuote;
+    t['{'] |= kMayOpenNote;
+    t['('] |= kMayOpenNote;
+    t['/'] |= kMayOpenNote;
+    return t;
+}
+
+constexpr std::array<std::uint8_t, 128> kUnitClass = UnitClasses();
+
+/// The end of a number that starts at pos: digits (hex digits, so that $FF
+/// and 1E3 read whole), a fraction, an exponent.
+std::size_t NumberEnd(const char16_t* s, std::size_t n, std::size_t pos)
+{
+    ++pos;
+    while (pos < n && IsHexDigit(s[pos])) ++pos;
+    if (pos + 1 < n && s[pos] == u'.' && IsDigit(s[pos + 1])) {
+        ++pos;
+        while (pos < n && IsDigit(s[pos])) ++pos;
+    }
+    if (pos + 1 < n && (s[pos] == u'e' || s[pos] == u'E') &&
+        (IsDigit(s[pos + 1]) || s[pos + 1] == u'-' || s[pos + 1] == u'+')) {
+        pos += 2;
+        while (pos < n && IsDigit(s[pos])) ++pos;
+    }
+    return pos;
+}
+
+/// A symbol of one unit or of two (":=", "..", "<=", "<>", ">=") at pos.
+inline void Symbol(Token& t, std::size_t& pos, char16_t c, char16_t d)
+{
+    t.kind = TokenKind::Symbol;
+    const bool two = (c == u':' && d == u'=') || (c == u'.' && d == u'.') || (c == u'<' && (d == u'=' || d == u'>')) ||
+                     (c == u'>' && d == u'=');
+    t.text = {pos, pos + (two ? 2 : 1)};
+    pos += two ? 2 : 1;
+    t.symbol = two ? static_cast<char16_t>(c + kTwoUnits) : c;
 }
 
 struct KeywordEntry {
@@ -131,12 +192,28 @@ constexpr bool SlotsAreDistinct()
 }
 static_assert(SlotsAreDistinct(), "two keywords share a slot: change KeywordSlot");
 
+// For each length, the first letters of the keywords of that length (bit 0
+// for 'a'): most identifiers are turned away here, before their slot is worked out.
+constexpr std::array<std::uint32_t, kLongestKeyword + 1> KeywordStarts()
+{
+    std::array<std::uint32_t, kLongestKeyword + 1> starts{};
+    for (const KeywordEntry& e : kKeywords) starts[e.word.size()] |= 1U << (e.word[0] - u'a');
+    return starts;
+}
+
+constexpr std::array<std::uint32_t, kLongestKeyword + 1> kKeywordStarts = KeywordStarts();
+
 /// KeywordOf for the lexer's loop, where it is inlined: most identifiers meet
 /// an empty slot or a keyword of another length and are not compared at all.
 inline Keyword FindKeyword(const char16_t* word, std::size_t length)
 {
     if (length < 2 || length > kLongestKeyword) return Keyword::None;
-    const std::uint8_t k = kKeywordSlots[KeywordSlot(Lower(word[0]), Lower(word[1]), Lower(word[length - 1]), length)];
+    // A first unit that is no letter once lower-cased (an underscore) starts no keyword.
+    const auto letter = static_cast<unsigned>((word[0] | 0x20) - u'a');
+    if (letter >= 26 || ((kKeywordStarts[length] >> letter) & 1U) == 0) return Keyword::None;
+    // Setting bit 5 lower-cases a letter and keeps every other unit of an
+    // ASCII identifier apart from the others, as Lower would.
+    const std::uint8_t k = kKeywordSlots[KeywordSlot(word[0] | 0x20, word[1] | 0x20, word[length - 1] | 0x20, length)];
     if (k == 0) return Keyword::None;
     const std::u16string_view keyword = kKeywords[k - 1].word;
     if (keyword.size() != length) return Keyword::None;
@@ -173,7 +250,7 @@ bool PascalLexer::SkipNote(Span& comment, std::size_t& firstLine, bool& directiv
     firstLine = line_;
     if (c == u'/' && d == u'/') {
         directive = false;
-        while (pos_ < n && text_[pos_] != u'\n' && text_[pos_] != u'\r') ++pos_;
+        pos_ = std::min(simd::FindEitherUnit(text_, u'\n', u'\r', pos_ + 2), n);
         comment.end = pos_;
         return true;
     }
@@ -256,16 +333,13 @@ void PascalLexer::ReadString()
     }
 }
 
-void PascalLexer::Next(Token& t)
+void PascalLexer::SkipNotes(Lexeme& t)
 {
     const char16_t* const s = text_.data();
     const std::size_t n = text_.size();
     std::size_t pos = pos_;
-    lead_ = {};
-    previousTrail_ = {};
-    t.keyword = Keyword::None;
-    t.symbol = 0;
-
+    t.lead = {};
+    t.previousTrail = {};
     // Blanks, comments and directives, keeping the comments that matter.
     Span run;
     bool haveRun = false;
@@ -295,7 +369,7 @@ void PascalLexer::Next(Token& t)
             // Directives neither begin nor break a run of comments.
             if (haveRun && firstLine <= runLastLine + 1) runLastLine = line_;
         } else if (previousLine_ != 0 && firstLine == previousLine_) {
-            if (!haveTrail) previousTrail_ = note;
+            if (!haveTrail) t.previousTrail = note;
             haveTrail = true;
         } else {
             if (!haveRun || firstLine > runLastLine + 1) {
@@ -307,8 +381,100 @@ void PascalLexer::Next(Token& t)
             runLastLine = line_;
         }
     }
+    if (haveRun && line_ <= runLastLine + 1) t.lead = run;
+    pos_ = pos;
+}
+
+void PascalLexer::Next(Lexeme& t)
+{
+    // The tokens most are, a word or a symbol after blanks, cut here with
+    // nothing called, so that no registers are saved; any other, and the
+    // end, by ReadToken from the start again.
+    const char16_t* const s = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t pos = pos_;
+    std::size_t line = line_;
+    char16_t c = 0;
+    for (;;) {
+        if (pos >= n) return ReadToken(t);
+        c = s[pos];
+        if (c == u' ') { // the most of the blanks: a run of spaces on their own
+            ++pos;
+            continue;
+        }
+        if (c > u' ') break;
+        ++pos;
+        if (c == u'\n') {
+            ++line;
+        } else if (c == u'\r') {
+            ++line;
+            if (pos < n && s[pos] == u'\n') ++pos;
+        }
+    }
+    if (c >= 0x80) return ReadToken(t);
+    const std::size_t start = pos;
+    const std::uint8_t unitClass = kUnitClass[c];
+    if (unitClass == kStartsIdentifier) {
+        ++pos;
+        while (pos < n && IsIdentifierPart(s[pos])) ++pos;
+        t.kind = TokenKind::Identifier;
+        t.keyword = FindKeyword(s + start, pos - start);
+        t.symbol = 0;
+        t.text = {start, pos};
+    } else if ((unitClass & kStartMask) == kStartsSymbol) {
+        const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
+        if (c == u'{' || (c == u'(' && d == u'*') || (c == u'/' && d == u'/')) return ReadToken(t);
+        t.keyword = Keyword::None;
+        Symbol(t, pos, c, d);
+    } else {
+        return ReadToken(t);
+    }
+    t.line = line;
+    t.lead = {};
+    t.previousTrail = {};
+    t.calling = calling_;
+    line_ = line;
+    previousLine_ = line;
+    pos_ = pos;
+}
+
+void PascalLexer::ReadToken(Lexeme& t)
+{
+    const char16_t* const s = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t pos = pos_;
+
+    // Blanks; the comments and directives, which most tokens have none of before them, the slow way.
+    for (;;) {
+        if (pos >= n) break;
+        const char16_t c = s[pos];
+        if (c > u' ') {
+            if (c < 0x80 && (kUnitClass[c] & kMayOpenNote) != 0) {
+                const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
+                if (c == u'{' || (c == u'(' && d == u'*') || (c == u'/' && d == u'/')) {
+                    pos_ = pos;
+                    SkipNotes(t);
+                    pos = pos_;
+                    goto cut;
+                }
+            }
+            break;
+        }
+        ++pos;
+        if (c == u'\n') {
+            ++line_;
+        } else if (c == u'\r') {
+            ++line_;
+            if (pos < n && s[pos] == u'\n') ++pos;
+        }
+    }
+    t.lead = {};
+    t.previousTrail = {};
+cut:
     t.line = line_;
-    if (haveRun && line_ <= runLastLine + 1) lead_ = run;
+    t.calling = calling_;
+    t.keyword = Keyword::None;
+    t.symbol = 0;
     if (pos >= n) {
         pos_ = n;
         t.kind = TokenKind::End;
@@ -319,48 +485,118 @@ void PascalLexer::Next(Token& t)
     const std::size_t start = pos;
     const char16_t c = s[pos];
     const char16_t d = pos + 1 < n ? s[pos + 1] : 0;
-    if (IsIdentifierStart(c)) {
+    switch (c < 0x80 ? kUnitClass[c] & kStartMask : kStartsIdentifier) {
+    case kStartsIdentifier:
         ++pos;
         while (pos < n && IsIdentifierPart(s[pos])) ++pos;
         t.kind = TokenKind::Identifier;
         t.text = {start, pos};
         if (c < 0x80) t.keyword = FindKeyword(s + start, pos - start);
-    } else if (c == u'&' && IsIdentifierStart(d)) {
-        pos += 2;
-        while (pos < n && IsIdentifierPart(s[pos])) ++pos;
-        t.kind = TokenKind::Identifier;
-        t.text = {start + 1, pos};
-    } else if (IsDigit(c) || (c == u'$' && IsHexDigit(d)) || (c == u'%' && (d == u'0' || d == u'1')) ||
-               (c == u'&' && IsDigit(d))) {
-        ++pos;
-        while (pos < n && IsHexDigit(s[pos])) ++pos;
-        if (pos + 1 < n && s[pos] == u'.' && IsDigit(s[pos + 1])) {
-            ++pos;
-            while (pos < n && IsDigit(s[pos])) ++pos;
-        }
-        if (pos + 1 < n && (s[pos] == u'e' || s[pos] == u'E') &&
-            (IsDigit(s[pos + 1]) || s[pos + 1] == u'-' || s[pos + 1] == u'+')) {
-            pos += 2;
-            while (pos < n && IsDigit(s[pos])) ++pos;
-        }
+        break;
+    case kStartsNumber:
+        pos = NumberEnd(s, n, pos);
         t.kind = TokenKind::Number;
         t.text = {start, pos};
-    } else if (c == u'\'' || (c == u'#' && (IsDigit(d) || d == u'$'))) {
+        break;
+    case kStartsAmpersand:
+        if (IsIdentifierStart(d)) {
+            pos += 2;
+            while (pos < n && IsIdentifierPart(s[pos])) ++pos;
+            t.kind = TokenKind::Identifier;
+            t.text = {start + 1, pos};
+            break;
+        }
+        if (IsDigit(d)) {
+            pos = NumberEnd(s, n, pos);
+            t.kind = TokenKind::Number;
+            t.text = {start, pos};
+            break;
+        }
+        Symbol(t, pos, c, d);
+        break;
+    case kStartsDollar:
+        if (IsHexDigit(d)) {
+            pos = NumberEnd(s, n, pos);
+            t.kind = TokenKind::Number;
+            t.text = {start, pos};
+            break;
+        }
+        Symbol(t, pos, c, d);
+        break;
+    case kStartsPercent:
+        if (d == u'0' || d == u'1') {
+            pos = NumberEnd(s, n, pos);
+            t.kind = TokenKind::Number;
+            t.text = {start, pos};
+            break;
+        }
+        Symbol(t, pos, c, d);
+        break;
+    case kStartsHash:
+        if (!IsDigit(d) && d != u'$') {
+            Symbol(t, pos, c, d);
+            break;
+        }
+        [[fallthrough]];
+    case kStartsQuote:
         pos_ = pos;
         ReadString();
         pos = pos_;
         t.kind = TokenKind::String;
         t.text = {start, pos};
-    } else {
-        t.kind = TokenKind::Symbol;
-        const bool two = (c == u':' && d == u'=') || (c == u'.' && d == u'.') ||
-                         (c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=');
-        pos += two ? 2 : 1;
-        t.symbol = two ? static_cast<char16_t>(c + kTwoUnits) : c;
-        t.text = {start, pos};
+        break;
+    default:
+        Symbol(t, pos, c, d);
+        break;
     }
     pos_ = pos;
     previousLine_ = line_;
+}
+
+void TokenStream::TakeKept(std::size_t i, Lexeme& token)
+{
+    if (holds_ > 0) {
+        token = At(i);
+        return;
+    }
+    const std::size_t k = i - first_;
+    if (k >= kept_.size()) { // the one after all those kept
+        kept_.clear();
+        first_ = i + 1;
+        lexer_.Next(token);
+        return;
+    }
+    token = kept_[k];
+    if (k + 1 == kept_.size()) {
+        kept_.clear();
+        first_ = i + 1;
+    } else if (k >= 64 && k * 2 >= kept_.size()) {
+        // Far behind a long look ahead: moved down at most once per half, so each token moves once on the whole.
+        kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        first_ = i + 1;
+    }
+}
+
+const Lexeme& TokenStream::Cut(std::size_t i)
+{
+    // The tokens between the last one cut and i too.
+    while (first_ + kept_.size() <= i && kept_.size() < kMaxKept) lexer_.Next(kept_.emplace_back());
+    if (i < first_ + kept_.size()) return kept_[i - first_];
+    return Spill(i);
+}
+
+const Lexeme& TokenStream::Spill(std::size_t i)
+{
+    const std::size_t next = first_ + kept_.size();
+    if (spill_ && spillFrom_ == next && i + 1 == spillNext_) return spilled_;
+    if (!spill_ || spillFrom_ != next || i + 1 < spillNext_) {
+        // From where lexer_ stands: it has moved, or the reader went back.
+        spill_ = lexer_;
+        spillFrom_ = next;
+        spillNext_ = next;
+    }
+    for (; spillNext_ <= i; ++spillNext_) spill_->Next(spilled_);
+    return spilled_;
 }
 
 Text CommentText(TextView text, Span span)

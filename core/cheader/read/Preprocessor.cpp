@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -1215,11 +1216,17 @@ Location Expanded::Where(std::size_t offset) const
     const TextView source = Source();
     if (lineStarts_.empty()) {
         lineStarts_.push_back(0);
-        for (std::size_t i = FindEitherUnit(source, u'\r', u'\n'); i != TextView::npos;
-             i = FindEitherUnit(source, u'\r', u'\n', i + 1)) {
-            if (source[i] == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') continue;
+        // After each line feed, and each carriage return that no line feed follows.
+        const auto breakAt = [&](std::size_t i) {
+            if (source[i] == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') return;
             lineStarts_.push_back(i + 1);
-        }
+        };
+        std::size_t i = 0;
+        for (; i + 16 <= source.size(); i += 16)
+            for (unsigned bits = simd::LineBreaks16(source.data() + i); bits != 0; bits &= bits - 1)
+                breakAt(i + static_cast<unsigned>(std::countr_zero(bits)));
+        for (; i < source.size(); ++i)
+            if (source[i] == u'\n' || source[i] == u'\r') breakAt(i);
     }
     offset = std::min(offset, source.size());
     const auto lineOf = [this](std::size_t at) {

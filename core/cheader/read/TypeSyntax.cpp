@@ -17,6 +17,7 @@
 #include <array>
 
 #include "core/cheader/Nesting.h"
+#include "core/cheader/read/Declarations.h"
 
 namespace quillmark::cheader {
 namespace {
@@ -48,32 +49,33 @@ bool IsMemberWord(TextView word)
 
 class Parser {
 public:
-    Parser(TextView text, std::size_t start) : text_(text), lexer_(text, start) { Advance(); }
+    /// From the token at index at, which is first.
+    Parser(TokenStream& tokens, std::size_t at, const Lexeme& first)
+        : text_(tokens.Source()), tokens_(tokens), at_(at), token_(first)
+    {
+    }
 
     std::optional<TypeDefinition> Definition();
     std::optional<ConstantDefinition> Constant();
     TypeSections Sections();
 
 private:
+    // The parser only looks ahead of the reader that hands it a declaration.
     void Advance()
     {
         previous_ = token_;
-        lexer_.Next(token_);
+        token_ = tokens_.At(++at_);
     }
-    Token Peek() const
-    {
-        PascalLexer copy = lexer_;
-        return copy.Next();
-    }
+    Token Peek() const { return tokens_.At(at_ + 1); }
     struct State {
-        PascalLexer lexer;
-        Token token;
+        std::size_t at;
+        Lexeme token;
         Token previous;
     };
-    State Save() const { return {lexer_, token_, previous_}; }
+    State Save() const { return {at_, token_, previous_}; }
     void Restore(const State& s)
     {
-        lexer_ = s.lexer;
+        at_ = s.at;
         token_ = s.token;
         previous_ = s.previous;
     }
@@ -107,12 +109,7 @@ private:
         return t;
     }
     /// The comment after the ';' at hand, on its line; the parser stays at the ';'.
-    Span TrailAfterSemicolon() const
-    {
-        PascalLexer copy = lexer_;
-        copy.Next();
-        return copy.PreviousTrail();
-    }
+    Span TrailAfterSemicolon() const { return tokens_.At(at_ + 1).previousTrail; }
     /// Skips to the ';' (or the ')' closing the list) that ends what is being
     /// read, over nested parentheses and brackets.
     void SkipToSemicolon()
@@ -143,8 +140,9 @@ private:
     Expr Binary(char16_t op, Expr left, Expr right) const;
 
     TextView text_;
-    PascalLexer lexer_;
-    Token token_;
+    TokenStream& tokens_; // shared with the declaration reader, which reads on from where it handed over
+    std::size_t at_;      // the index of token_
+    Lexeme token_;
     Token previous_;
     int depth_ = 0;
 };
@@ -389,7 +387,7 @@ void Parser::FieldList(TypeExpr& record, bool inVariant)
         }
         const std::size_t first = record.fields.size();
         const auto type = static_cast<std::uint32_t>(record.parts.size());
-        const Span lead = lexer_.Lead();
+        const Span lead = token_.lead;
         for (;;) {
             record.fields.push_back({token_.text, type, lead, {}});
             Advance();
@@ -553,7 +551,7 @@ TypeExpr Parser::Procedural(TypeExpr t)
         if (token_.keyword == Keyword::To) Advance();
     }
     t.function = token_.keyword == Keyword::Function;
-    t.signature = token_.text.begin;
+    t.signature = std::make_shared<const ProceduralSignature>(ReadProceduralType(tokens_, at_, token_));
     Advance();
     if (At(u'(')) {
         int depth = 0;
@@ -864,6 +862,7 @@ TypeSections Parser::Sections()
     int codeDepth = 0;  // inside routine bodies
     int parenDepth = 0; // inside a routine's parameters, whose "const" opens no section
     while (!AtEnd()) {
+        tokens_.Forget(at_); // this walk is the stream's only reader, and never goes back
         const Keyword k = token_.keyword;
         if (codeDepth > 0) {
             if (k == Keyword::Begin || k == Keyword::Asm || k == Keyword::Try || k == Keyword::Case)
@@ -925,17 +924,30 @@ TypeSections Parser::Sections()
 
 std::optional<TypeDefinition> ParseTypeDefinition(TextView source, std::size_t offset)
 {
-    return Parser(source, offset).Definition();
+    TokenStream tokens(source, offset);
+    return Parser(tokens, 0, tokens.At(0)).Definition();
+}
+
+std::optional<TypeDefinition> ParseTypeDefinition(TokenStream& tokens, std::size_t at, const Lexeme& first)
+{
+    return Parser(tokens, at, first).Definition();
 }
 
 std::optional<ConstantDefinition> ParseConstantDefinition(TextView source, std::size_t offset)
 {
-    return Parser(source, offset).Constant();
+    TokenStream tokens(source, offset);
+    return Parser(tokens, 0, tokens.At(0)).Constant();
+}
+
+std::optional<ConstantDefinition> ParseConstantDefinition(TokenStream& tokens, std::size_t at, const Lexeme& first)
+{
+    return Parser(tokens, at, first).Constant();
 }
 
 TypeSections ReadTypeSections(TextView source)
 {
-    return Parser(source, 0).Sections();
+    TokenStream tokens(source);
+    return Parser(tokens, 0, tokens.At(0)).Sections();
 }
 
 } // namespace quillmark::cheader

@@ -2,9 +2,9 @@
 
 // Type expressions as a type section writes them, for the layout walker and
 // the writer of C types. The parser reads one declaration ("Name = type;")
-// from the offset where the declaration reader saw it begin, so that reading
-// a unit's routines costs nothing more; ReadTypeSections reads every type and
-// constant section of a text at once, for tests and tools.
+// from the token where the declaration reader saw it begin, over the tokens
+// that reader walks, so that the text is lexed once; ReadTypeSections reads
+// every type and constant section of a text at once, for tests and tools.
 //
 // Nodes are plain values: a type holds the types it is built of (an array's
 // index and element types, a record's field types, a set's base) by value,
@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Expr {
 };
 
 struct TypeExpr;
+struct ProceduralSignature; // read/Declarations.h
 
 struct Field {
     Span name;
@@ -93,8 +95,10 @@ struct TypeExpr {
     bool function = false;
     bool ofObject = false;
     bool reference = false;
-    Span convention;           // the calling convention word, empty when none is given
-    std::size_t signature = 0; // the offset of its "procedure" or "function", for ReadProceduralType
+    Span convention; // the calling convention word, empty when none is given
+    /// Its parameters, result and calling convention, read as a routine's are
+    /// (ReadProceduralType) from its "procedure" or "function"; shared by the copies of a node.
+    std::shared_ptr<const ProceduralSignature> signature;
     Text problem;
 };
 
@@ -123,10 +127,17 @@ struct ConstantDefinition {
 /// length, and nesting deeper than the parser follows is a problem too.
 std::optional<TypeDefinition> ParseTypeDefinition(TextView source, std::size_t offset);
 
+/// The same from first, the token at index at of a stream, whose reader
+/// takes on over the tokens the parser cut ahead of it: a declaration reader
+/// hands over the declaration it stands at, and the text is lexed once.
+std::optional<TypeDefinition> ParseTypeDefinition(TokenStream& tokens, std::size_t at, const Lexeme& first);
+
 /// Parses the constant declaration whose name starts at offset ("Name = value;"
 /// or "Name: Type = value;"). Nothing when no declaration starts there; a value
 /// that is no expression (a record or array constant) is Expr::Invalid.
 std::optional<ConstantDefinition> ParseConstantDefinition(TextView source, std::size_t offset);
+/// The same from the token at index at of a stream, as ParseTypeDefinition.
+std::optional<ConstantDefinition> ParseConstantDefinition(TokenStream& tokens, std::size_t at, const Lexeme& first);
 
 struct TypeSections {
     std::vector<TypeDefinition> types;

@@ -505,7 +505,7 @@ TypeMaker::Spelled TypeMaker::SpellSignature(const Context& c, const TypeExpr& t
             t.ofObject ? u"a method pointer (of object) has no C form" : u"a reference to a routine has no C form";
         return s;
     }
-    const ProceduralSignature signature = ReadProceduralType(c.source, t.signature);
+    const ProceduralSignature& signature = *t.signature;
     Text reason;
     Text convention;
     const std::optional<model::Signature> m =
