@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -221,14 +222,120 @@ bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
            a.leftOut == b.leftOut && SameText(a.reason, b.reason) && SameText(a.file, b.file);
 }
 
-std::size_t HashOf(const Diagnostic& d)
+std::uint32_t HashOf(const Diagnostic& d)
 {
     // Where it stands, its kind and its length: two diagnostics that differ
     // mostly differ in these already, and SameDiagnostic decides the rest,
     // without a pass over every reason's text.
-    return (d.line * 0x9E3779B97F4A7C15ULL) ^ (d.column * 0xC2B2AE3D27D4EB4FULL) ^
-           (static_cast<std::size_t>(d.kind) << 11) ^ d.reason.size();
+    const std::uint64_t h = (d.line * 0x9E3779B97F4A7C15ULL) ^ (d.column * 0xC2B2AE3D27D4EB4FULL) ^
+                            (static_cast<std::uint64_t>(d.kind) << 11) ^ d.reason.size();
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
+
+/// The diagnostics of every target merged as each run gives them, in the
+/// order Merger keeps for blocks: the first target's as they stand, each
+/// later target's matched against those so far (an entry past the last one
+/// it matched), and kept only where it matches none. A unit draws tens of
+/// thousands of them, nearly all alike on every target, so each entry is
+/// small and holds its hash: a look at the next few entries, or at the few
+/// of one bucket, mostly settles a diagnostic before its text is compared.
+class DiagnosticMerger {
+public:
+    struct Entry {
+        Diagnostic* said; // the first target's that gives it
+        std::uint32_t hash;
+        std::uint8_t targets; // a bit for each target that gives it
+    };
+
+    /// The first target's diagnostics, which are the merge's until Take.
+    void First(std::vector<Diagnostic>& said)
+    {
+        entries_.reserve(said.size() + said.size() / 16);
+        for (Diagnostic& d : said) entries_.push_back({&d, HashOf(d), 1});
+    }
+    void Begin(std::size_t target)
+    {
+        End();
+        bit_ = static_cast<std::uint8_t>(1U << target);
+        last_ = 0;
+    }
+    void Add(const Diagnostic& d)
+    {
+        const std::uint32_t h = HashOf(d);
+        const std::size_t match = Find(d, h);
+        if (match == kNone) {
+            kept_.push_back(d);
+            added_.emplace_back(last_, Entry{&kept_.back(), h, bit_}); // before the entry past the last one matched
+            return;
+        }
+        entries_[match].targets |= bit_;
+        last_ = match + 1;
+    }
+    std::vector<Entry> Take()
+    {
+        End();
+        return std::move(entries_);
+    }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    /// The first entry past the last one matched that is the same as d.
+    std::size_t Find(const Diagnostic& d, std::uint32_t h)
+    {
+        // Mostly the next entry is the one, or one a little further: the targets differ little.
+        const std::size_t near = std::min(entries_.size(), last_ + 8);
+        for (std::size_t i = last_; i < near; ++i)
+            if (entries_[i].hash == h && SameDiagnostic(*entries_[i].said, d)) return i;
+        if (near == entries_.size()) return kNone;
+        if (heads_.empty()) Index();
+        // A bucket's entries in their order, so the first past last_ that is the same is the one.
+        for (std::uint32_t i = heads_[h & (heads_.size() - 1)]; i != kEnd; i = next_[i])
+            if (i >= near && entries_[i].hash == h && SameDiagnostic(*entries_[i].said, d)) return i;
+        return kNone;
+    }
+    /// Each entry into its bucket by hash, once a target at most (only a target that misses wants it).
+    void Index()
+    {
+        std::size_t buckets = 16;
+        while (buckets < 2 * entries_.size()) buckets *= 2;
+        heads_.assign(buckets, kEnd);
+        next_.resize(entries_.size());
+        for (std::size_t i = entries_.size(); i-- > 0;) {
+            std::uint32_t& head = heads_[entries_[i].hash & (buckets - 1)];
+            next_[i] = head;
+            head = static_cast<std::uint32_t>(i);
+        }
+    }
+    void End()
+    {
+        if (!added_.empty()) {
+            // The new entries, each before the entry it was found before, in one pass.
+            std::vector<Entry> merged;
+            merged.reserve(entries_.size() + added_.size());
+            std::size_t i = 0;
+            for (const auto& [before, e] : added_) {
+                merged.insert(merged.end(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                              entries_.begin() + static_cast<std::ptrdiff_t>(before));
+                i = before;
+                merged.push_back(e);
+            }
+            merged.insert(merged.end(), entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end());
+            entries_ = std::move(merged);
+            added_.clear();
+        }
+        heads_.clear();
+    }
+
+    static constexpr std::uint32_t kEnd = UINT32_MAX;
+    std::vector<Entry> entries_;
+    std::deque<Diagnostic> kept_;                     // the later targets' that the first lacks
+    std::vector<std::pair<std::size_t, Entry>> added_; // this target's new entries, by the entry they precede
+    std::vector<std::uint32_t> heads_;                 // each bucket's first entry, by index
+    std::vector<std::uint32_t> next_;                  // each entry's next in its bucket
+    std::uint8_t bit_ = 0;
+    std::size_t last_ = 0; // the entry past the last one the target matched
+};
 
 /// The names of the targets (by index) in which, for a diagnostic's lead.
 Text NamesOf(const std::vector<const TargetFacts*>& facts, const std::vector<std::size_t>& which)
@@ -250,11 +357,7 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     for (std::size_t t = 0; t < n; ++t) facts.push_back(&FactsOf(targets[t]));
     // The diagnostics: the first run's as it keeps them, each later run's
     // matched as it is found, and kept only where it matches none.
-    // As lambdas, so that the merger's many comparisons are inlined rather than called through a pointer.
-    const auto same = [](const Diagnostic& a, const Diagnostic& b) { return SameDiagnostic(a, b); };
-    const auto hash = [](const Diagnostic& d) { return HashOf(d); };
-    Merger<Diagnostic, decltype(same), decltype(hash)> said(same, hash);
-    std::deque<Diagnostic> kept;
+    DiagnosticMerger said;
     std::vector<CHeader> headers;
     headers.reserve(n);
     Text opening;              // the first target's header as far as its guard's #ifndef line
@@ -263,13 +366,11 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
         CHeaderOptions one = options;
         one.target = targets[t];
         one.blocks = true;
-        // The entries point into the headers kept, not into a temporary.
-        // cppcheck-suppress danglingTemporaryLifetime
         said.Begin(t);
         if (t == 0) {
             one.warn = nullptr; // the run keeps them, in CHeader::warnings
             headers.push_back(TranslateUnitToCHeader(unit, one));
-            for (const Diagnostic& d : headers.back().warnings) said.Add(&d);
+            said.First(headers.back().warnings);
             // Of its text, the first line and the guard serve; the blocks hold the rest.
             Text& text = headers.back().text;
             for (const HeaderBlock& b : headers.back().blocks) firstSize += b.text.size();
@@ -277,30 +378,34 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
             Text().swap(text);
             continue;
         }
-        one.warn = [&said, &kept](const Diagnostic& d) {
-            if (said.Match(d, nullptr)) return;
-            kept.push_back(d);
-            said.Add(&kept.back());
-        };
+        one.warn = [&said](const Diagnostic& d) { said.Add(d); };
         headers.push_back(TranslateUnitToCHeader(unit, one));
         Text().swap(headers.back().text); // its blocks hold all of it that serves
     }
 
     CHeader result;
-    const std::vector<Entry<Diagnostic>> diagnostics = said.Take();
-    if (!options.warn) result.warnings.reserve(diagnostics.size());
-    for (const Entry<Diagnostic>& e : diagnostics) {
-        Diagnostic d = std::move(*const_cast<Diagnostic*>(e.key)); // read no more
-        if (std::count(e.of.begin(), e.of.begin() + static_cast<std::ptrdiff_t>(n), nullptr) > 0) {
-            std::vector<std::size_t> which;
-            for (std::size_t t = 0; t < n; ++t)
-                if (e.of[t]) which.push_back(t);
-            d.reason = NamesOf(facts, which) + u": " + d.reason;
+    {
+        const std::vector<DiagnosticMerger::Entry> diagnostics = said.Take();
+        const auto all = static_cast<std::uint8_t>((1U << n) - 1);
+        std::array<Text, 1U << kMaxTargets> leads; // "windows64, unix: ", by the targets' bits, as first wanted
+        if (!options.warn) result.warnings.reserve(diagnostics.size());
+        for (const DiagnosticMerger::Entry& e : diagnostics) {
+            Diagnostic& d = *e.said; // the merge's own, read no more
+            if (e.targets != all) {
+                Text& lead = leads[e.targets];
+                if (lead.empty()) {
+                    std::vector<std::size_t> which;
+                    for (std::size_t t = 0; t < n; ++t)
+                        if (e.targets & (1U << t)) which.push_back(t);
+                    lead = NamesOf(facts, which) + u": ";
+                }
+                d.reason.insert(0, lead);
+            }
+            if (options.warn)
+                options.warn(d);
+            else
+                result.warnings.push_back(std::move(d));
         }
-        if (options.warn)
-            options.warn(d);
-        else
-            result.warnings.push_back(std::move(d));
     }
 
     for (std::size_t t = 0; t < n; ++t) {
