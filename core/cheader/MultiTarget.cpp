@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/cheader/Decimal.h"
@@ -233,26 +233,34 @@ std::uint32_t HashOf(const Diagnostic& d)
 }
 
 /// The diagnostics of every target merged as each run gives them, in the
-/// order Merger keeps for blocks: the first target's as they stand, each
+/// order Merger keeps for blocks: the first target's as they come, each
 /// later target's matched against those so far (an entry past the last one
 /// it matched), and kept only where it matches none. A unit draws tens of
-/// thousands of them, nearly all alike on every target, so each entry is
-/// small and holds its hash: a look at the next few entries, or at the few
-/// of one bucket, mostly settles a diagnostic before its text is compared.
+/// thousands of them, nearly all alike on every target; so each is kept as
+/// it comes, while it is still in the cache, as a small entry that holds its
+/// hash and what is compared, its texts copied one after another into large
+/// chunks. A later target then reads them in order, rather than a diagnostic
+/// here and its reason somewhere else in a heap that a whole run has used
+/// since; and no run holds its diagnostics to its end.
 class DiagnosticMerger {
 public:
     struct Entry {
-        Diagnostic* said; // the first target's that gives it
+        TextView file; // in chunks_, as the reason
+        TextView reason;
+        std::size_t line;
+        std::size_t column;
         std::uint32_t hash;
         std::uint8_t targets; // a bit for each target that gives it
+        Severity severity;
+        WarningKind kind;
+        bool leftOut;
     };
 
-    /// The first target's diagnostics, which are the merge's until Take.
-    void First(std::vector<Diagnostic>& said)
-    {
-        entries_.reserve(said.size() + said.size() / 16);
-        for (Diagnostic& d : said) entries_.push_back({&d, HashOf(d), 1});
-    }
+    /// Room for the diagnostics a unit of that many code units mostly draws at
+    /// most (one in 64 code units; the generated test unit draws one in 120):
+    /// a vector that grows copies all it holds, each time.
+    explicit DiagnosticMerger(std::size_t units) { entries_.reserve(units / 64); }
+
     void Begin(std::size_t target)
     {
         End();
@@ -262,10 +270,13 @@ public:
     void Add(const Diagnostic& d)
     {
         const std::uint32_t h = HashOf(d);
+        if (bit_ == 1) {
+            entries_.push_back(EntryOf(d, h));
+            return;
+        }
         const std::size_t match = Find(d, h);
         if (match == kNone) {
-            kept_.push_back(d);
-            added_.emplace_back(last_, Entry{&kept_.back(), h, bit_}); // before the entry past the last one matched
+            added_.emplace_back(last_, EntryOf(d, h)); // before the entry past the last one matched
             return;
         }
         entries_[match].targets |= bit_;
@@ -280,18 +291,43 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
 
+    Entry EntryOf(const Diagnostic& d, std::uint32_t h)
+    {
+        return {Keep(d.file), Keep(d.reason), d.line, d.column, h, bit_, d.severity, d.kind, d.leftOut};
+    }
+    /// A copy of text that stays where it is: a chunk, once made, is never moved.
+    TextView Keep(TextView text)
+    {
+        if (text.empty()) return {};
+        if (room_ < text.size()) {
+            room_ = std::max<std::size_t>(1 << 16, text.size());
+            chunks_.emplace_back(new char16_t[room_]); // not cleared: each is written before it is read
+            free_ = chunks_.back().get();
+        }
+        char16_t* const at = free_;
+        std::copy(text.begin(), text.end(), at);
+        free_ += text.size();
+        room_ -= text.size();
+        return {at, text.size()};
+    }
+    static bool Same(const Entry& e, const Diagnostic& d)
+    {
+        return e.line == d.line && e.column == d.column && e.severity == d.severity && e.kind == d.kind &&
+               e.leftOut == d.leftOut && SameText(e.reason, d.reason) && SameText(e.file, d.file);
+    }
+
     /// The first entry past the last one matched that is the same as d.
     std::size_t Find(const Diagnostic& d, std::uint32_t h)
     {
         // Mostly the next entry is the one, or one a little further: the targets differ little.
         const std::size_t near = std::min(entries_.size(), last_ + 8);
         for (std::size_t i = last_; i < near; ++i)
-            if (entries_[i].hash == h && SameDiagnostic(*entries_[i].said, d)) return i;
+            if (entries_[i].hash == h && Same(entries_[i], d)) return i;
         if (near == entries_.size()) return kNone;
         if (heads_.empty()) Index();
         // A bucket's entries in their order, so the first past last_ that is the same is the one.
         for (std::uint32_t i = heads_[h & (heads_.size() - 1)]; i != kEnd; i = next_[i])
-            if (i >= near && entries_[i].hash == h && SameDiagnostic(*entries_[i].said, d)) return i;
+            if (i >= near && entries_[i].hash == h && Same(entries_[i], d)) return i;
         return kNone;
     }
     /// Each entry into its bucket by hash, once a target at most (only a target that misses wants it).
@@ -329,7 +365,9 @@ private:
 
     static constexpr std::uint32_t kEnd = UINT32_MAX;
     std::vector<Entry> entries_;
-    std::deque<Diagnostic> kept_;                     // the later targets' that the first lacks
+    std::vector<std::unique_ptr<char16_t[]>> chunks_; // every entry's file and reason, one after another
+    char16_t* free_ = nullptr;                        // where the last chunk's room begins
+    std::size_t room_ = 0;
     std::vector<std::pair<std::size_t, Entry>> added_; // this target's new entries, by the entry they precede
     std::vector<std::uint32_t> heads_;                 // each bucket's first entry, by index
     std::vector<std::uint32_t> next_;                  // each entry's next in its bucket
@@ -355,9 +393,9 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     const std::size_t n = std::min(targets.size(), kMaxTargets);
     std::vector<const TargetFacts*> facts;
     for (std::size_t t = 0; t < n; ++t) facts.push_back(&FactsOf(targets[t]));
-    // The diagnostics: the first run's as it keeps them, each later run's
-    // matched as it is found, and kept only where it matches none.
-    DiagnosticMerger said;
+    // The diagnostics, each as its run finds it: the first run's kept, each
+    // later run's matched, and kept only where it matches none.
+    DiagnosticMerger said(unit.size());
     std::vector<CHeader> headers;
     headers.reserve(n);
     Text opening;              // the first target's header as far as its guard's #ifndef line
@@ -367,20 +405,15 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
         one.target = targets[t];
         one.blocks = true;
         said.Begin(t);
-        if (t == 0) {
-            one.warn = nullptr; // the run keeps them, in CHeader::warnings
-            headers.push_back(TranslateUnitToCHeader(unit, one));
-            said.First(headers.back().warnings);
-            // Of its text, the first line and the guard serve; the blocks hold the rest.
-            Text& text = headers.back().text;
-            for (const HeaderBlock& b : headers.back().blocks) firstSize += b.text.size();
-            opening = text.substr(0, text.find(u"\n#define ") + 1);
-            Text().swap(text);
-            continue;
-        }
         one.warn = [&said](const Diagnostic& d) { said.Add(d); };
         headers.push_back(TranslateUnitToCHeader(unit, one));
-        Text().swap(headers.back().text); // its blocks hold all of it that serves
+        Text& text = headers.back().text;
+        if (t == 0) {
+            // Of its text, the first line and the guard serve; the blocks hold the rest.
+            for (const HeaderBlock& b : headers.back().blocks) firstSize += b.text.size();
+            opening = text.substr(0, text.find(u"\n#define ") + 1);
+        }
+        Text().swap(text); // its blocks hold all of it that serves
     }
 
     CHeader result;
@@ -389,22 +422,37 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
         const auto all = static_cast<std::uint8_t>((1U << n) - 1);
         std::array<Text, 1U << kMaxTargets> leads; // "windows64, unix: ", by the targets' bits, as first wanted
         if (!options.warn) result.warnings.reserve(diagnostics.size());
+        Diagnostic passed; // to options.warn, its texts' storage used again
         for (const DiagnosticMerger::Entry& e : diagnostics) {
-            Diagnostic& d = *e.said; // the merge's own, read no more
+            TextView lead;
             if (e.targets != all) {
-                Text& lead = leads[e.targets];
-                if (lead.empty()) {
+                Text& names = leads[e.targets];
+                if (names.empty()) {
                     std::vector<std::size_t> which;
                     for (std::size_t t = 0; t < n; ++t)
                         if (e.targets & (1U << t)) which.push_back(t);
-                    lead = NamesOf(facts, which) + u": ";
+                    names = NamesOf(facts, which) + u": ";
                 }
-                d.reason.insert(0, lead);
+                lead = names;
             }
-            if (options.warn)
-                options.warn(d);
-            else
-                result.warnings.push_back(std::move(d));
+            if (!options.warn) {
+                Text reason = lead.empty() ? Text(e.reason) : Text();
+                if (!lead.empty()) {
+                    reason.reserve(lead.size() + e.reason.size());
+                    reason.append(lead).append(e.reason);
+                }
+                result.warnings.push_back(
+                    {Text(e.file), e.line, e.column, e.severity, e.kind, std::move(reason), e.leftOut});
+                continue;
+            }
+            passed.file.assign(e.file);
+            passed.line = e.line;
+            passed.column = e.column;
+            passed.severity = e.severity;
+            passed.kind = e.kind;
+            passed.leftOut = e.leftOut;
+            passed.reason.assign(lead).append(e.reason);
+            options.warn(passed);
         }
     }
 
