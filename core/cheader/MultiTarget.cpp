@@ -436,13 +436,20 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
                 lead = names;
             }
             if (!options.warn) {
-                Text reason = lead.empty() ? Text(e.reason) : Text();
-                if (!lead.empty()) {
-                    reason.reserve(lead.size() + e.reason.size());
-                    reason.append(lead).append(e.reason);
+                // Made where it stays, each text made once at its size.
+                Diagnostic& d = result.warnings.emplace_back();
+                if (!e.file.empty()) d.file = Text(e.file);
+                d.line = e.line;
+                d.column = e.column;
+                d.severity = e.severity;
+                d.kind = e.kind;
+                d.leftOut = e.leftOut;
+                if (lead.empty()) {
+                    d.reason = Text(e.reason);
+                } else {
+                    d.reason.reserve(lead.size() + e.reason.size());
+                    d.reason.append(lead).append(e.reason);
                 }
-                result.warnings.push_back(
-                    {Text(e.file), e.line, e.column, e.severity, e.kind, std::move(reason), e.leftOut});
                 continue;
             }
             passed.file.assign(e.file);
