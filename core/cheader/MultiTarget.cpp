@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,8 @@ namespace {
 /// character-by-character compare of UTF-16 text makes slow.
 bool SameText(TextView a, TextView b)
 {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 /// More targets than there are rows of distinct C tests.
@@ -106,6 +108,13 @@ public:
     {
         End();
         return std::move(entries_);
+    }
+    /// Each entry to f, the target's items merged: where f moves an item,
+    /// it points the entry at the item where it now is.
+    template <typename F> void Settle(F f)
+    {
+        End();
+        for (Entry<T>& e : entries_) f(e);
     }
 
 private:
@@ -202,19 +211,50 @@ void PrintEntry(const Entry<HeaderBlock>& e, const std::vector<const TargetFacts
 }
 
 /// Appends the merged text of one kind of part: nothing when no target has one.
-void PrintPart(const std::vector<CHeader>& headers, HeaderBlock::Part part,
-               const std::vector<const TargetFacts*>& facts, TextView elsewhere, Text& out)
-{
-    const auto same = [](const HeaderBlock& a, const HeaderBlock& b) { return SameText(a.key, b.key); };
-    const auto hash = [](const HeaderBlock& a) { return std::hash<TextView>()(a.key); };
-    Merger<HeaderBlock, decltype(same), decltype(hash)> merger(same, hash);
-    for (std::size_t t = 0; t < headers.size(); ++t) {
-        merger.Begin(t);
-        for (const HeaderBlock& b : headers[t].blocks)
-            if (b.part == part) merger.Add(b, &b);
+// As lambdas, so that the merger's many comparisons are inlined rather than called through a pointer.
+constexpr auto kSameBlock = [](const HeaderBlock& a, const HeaderBlock& b) { return SameText(a.key, b.key); };
+constexpr auto kBlockHash = [](const HeaderBlock& a) { return std::hash<TextView>()(a.key); };
+using BlockMerger = Merger<HeaderBlock, decltype(kSameBlock), decltype(kBlockHash)>;
+
+/// Each target's blocks of every part but the checks, merged as its run
+/// ends: then a later target's block that is the first's to the byte is the
+/// first's, and only the others are kept, so that no run's blocks are held
+/// to the end.
+class BlockMerge {
+public:
+    BlockMerge() : parts_(HeaderBlock::Checks, BlockMerger(kSameBlock, kBlockHash)) {}
+
+    /// The blocks of target t, which are the merge's (the first target's
+    /// stay where they are; a later target's are moved or not read again).
+    void Add(std::size_t t, std::vector<HeaderBlock>& blocks)
+    {
+        for (BlockMerger& m : parts_) m.Begin(t);
+        for (const HeaderBlock& b : blocks)
+            if (b.part < HeaderBlock::Checks) parts_[b.part].Add(b, &b);
+        if (t == 0) return;
+        for (BlockMerger& m : parts_)
+            m.Settle([this, t](Entry<HeaderBlock>& e) {
+                const HeaderBlock* own = e.of[t];
+                if (!own) return;
+                if (e.of[0] && SameText(own->text, e.of[0]->text)) {
+                    e.of[t] = e.of[0];
+                    return;
+                }
+                kept_.push_back(std::move(*const_cast<HeaderBlock*>(own))); // the merge's, read no more where it was
+                if (e.key == own) e.key = &kept_.back();
+                e.of[t] = &kept_.back();
+            });
     }
-    for (const Entry<HeaderBlock>& e : merger.Take()) PrintEntry(e, facts, elsewhere, out);
-}
+    /// Appends the merged text of one kind of part: nothing when no target has one.
+    void Print(HeaderBlock::Part part, const std::vector<const TargetFacts*>& facts, TextView elsewhere, Text& out)
+    {
+        for (const Entry<HeaderBlock>& e : parts_[part].Take()) PrintEntry(e, facts, elsewhere, out);
+    }
+
+private:
+    std::vector<BlockMerger> parts_; // by part
+    std::deque<HeaderBlock> kept_;   // the later targets' blocks that are not the first's
+};
 
 bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
 {
@@ -398,6 +438,9 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     DiagnosticMerger said(unit.size());
     std::vector<CHeader> headers;
     headers.reserve(n);
+    BlockMerge blocks;
+    std::vector<Text> checks;  // each target's layout checks, under its own test already
+    bool prototypes = false;   // of any target
     Text opening;              // the first target's header as far as its guard's #ifndef line
     std::size_t firstSize = 0; // the first target's whole header, for the reserve
     for (std::size_t t = 0; t < n; ++t) {
@@ -414,6 +457,13 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
             opening = text.substr(0, text.find(u"\n#define ") + 1);
         }
         Text().swap(text); // its blocks hold all of it that serves
+        std::vector<HeaderBlock>& own = headers.back().blocks;
+        for (HeaderBlock& b : own) {
+            if (b.part == HeaderBlock::Checks) checks.push_back(std::move(b.text));
+            prototypes = prototypes || b.part == HeaderBlock::Prototype;
+        }
+        blocks.Add(t, own);
+        if (t > 0) std::vector<HeaderBlock>().swap(own);
     }
 
     CHeader result;
@@ -501,30 +551,21 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     }
     out += u"; define QUILLMARK_ANY_TARGET to read it elsewhere as for " + NamesOf(facts, {0}) + u"\"\n#endif\n";
     out += u"#define " + elsewhere + u"\n#endif\n\n";
-    PrintPart(headers, HeaderBlock::NotFollowed, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::NotFollowed, facts, elsewhere, out);
     std::size_t before = out.size();
-    PrintPart(headers, HeaderBlock::Include, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Include, facts, elsewhere, out);
     if (out.size() != before) out += u'\n';
-    PrintPart(headers, HeaderBlock::Conventions, facts, elsewhere, out);
-    PrintPart(headers, HeaderBlock::SdkDeclarations, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Conventions, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::SdkDeclarations, facts, elsewhere, out);
     out += u"#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
-    std::size_t size = firstSize; // of the body, for the reserve
-    bool prototypes = false;
-    for (const CHeader& h : headers) {
-        size = std::max(size, h.text.size());
-        for (const HeaderBlock& b : h.blocks) prototypes = prototypes || b.part == HeaderBlock::Prototype;
-    }
-    out.reserve(size + size / 2);
+    out.reserve(firstSize + firstSize / 2);
     before = out.size();
-    PrintPart(headers, HeaderBlock::Declaration, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Declaration, facts, elsewhere, out);
     if (out.size() != before && prototypes) out += u'\n';
-    PrintPart(headers, HeaderBlock::Prototype, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Prototype, facts, elsewhere, out);
     if (out.size() != before) out += u'\n';
     out += u"#ifdef __cplusplus\n}\n#endif\n\n";
-    // Each target's checks stand under its own test already.
-    for (const CHeader& h : headers)
-        for (const HeaderBlock& b : h.blocks)
-            if (b.part == HeaderBlock::Checks) out += b.text;
+    for (const Text& c : checks) out += c;
     out += u"#endif /* " + Text(guard) + u" */\n";
     return result;
 }
