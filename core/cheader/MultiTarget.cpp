@@ -170,12 +170,34 @@ TextView WithoutBlankLead(const Text& text)
     return v;
 }
 
+/// The test of each set of targets (by their bits) that has a variant,
+/// made once: a header repeats the few there are at every variant.
+class Tests {
+public:
+    Tests(const std::vector<const TargetFacts*>& facts, TextView elsewhere) : facts_(facts), elsewhere_(elsewhere) {}
+
+    const Text& Of(std::uint8_t targets)
+    {
+        Text& test = made_[targets];
+        if (test.empty()) {
+            std::vector<std::size_t> which;
+            for (std::size_t t = 0; t < facts_.size(); ++t)
+                if (targets & (1U << t)) which.push_back(t);
+            test = TestOf(facts_, which, elsewhere_);
+        }
+        return test;
+    }
+
+private:
+    const std::vector<const TargetFacts*>& facts_;
+    TextView elsewhere_;
+    std::array<Text, 1U << kMaxTargets> made_;
+};
+
 /// An entry: its text once where every target has it alike; else each text
 /// under the test of the targets that have it so.
-void PrintEntry(const Entry<HeaderBlock>& e, const std::vector<const TargetFacts*>& facts, TextView elsewhere,
-                Text& out)
+void PrintEntry(const Entry<HeaderBlock>& e, std::size_t n, Tests& tests, Text& out)
 {
-    const std::size_t n = facts.size();
     bool alike = e.of[0] != nullptr;
     for (std::size_t t = 1; alike && t < n; ++t)
         alike = e.of[t] && SameText(WithoutBlankLead(e.of[t]->text), WithoutBlankLead(e.of[0]->text));
@@ -183,7 +205,10 @@ void PrintEntry(const Entry<HeaderBlock>& e, const std::vector<const TargetFacts
         out += e.of[0]->text;
         return;
     }
-    std::vector<std::pair<TextView, std::vector<std::size_t>>> variants;
+    // Each variant's text and the targets that have it, in the order of the first target that has it.
+    std::array<TextView, kMaxTargets> texts;
+    std::array<std::uint8_t, kMaxTargets> sets{};
+    std::size_t variants = 0;
     const Text* first = nullptr;
     bool blankLead = false;
     for (std::size_t t = 0; t < n; ++t) {
@@ -191,21 +216,21 @@ void PrintEntry(const Entry<HeaderBlock>& e, const std::vector<const TargetFacts
         if (!first) first = &e.of[t]->text;
         const TextView v = WithoutBlankLead(e.of[t]->text);
         blankLead = blankLead || v.size() != e.of[t]->text.size();
-        auto same = variants.begin();
-        while (same != variants.end() && !SameText(same->first, v)) ++same;
-        if (same == variants.end())
-            variants.push_back({v, {t}});
-        else
-            same->second.push_back(t);
+        std::size_t same = 0;
+        while (same < variants && !SameText(texts[same], v)) ++same;
+        if (same == variants) texts[variants++] = v;
+        sets[same] = static_cast<std::uint8_t>(sets[same] | (1U << t));
     }
-    if (variants.size() == 1 && variants[0].second.size() == n) {
+    if (variants == 1 && sets[0] == (1U << n) - 1) {
         out += *first;
         return;
     }
     if (blankLead) out += u'\n';
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        out += (i == 0 ? u"#if " : u"#elif ") + TestOf(facts, variants[i].second, elsewhere) + u'\n';
-        out += variants[i].first;
+    for (std::size_t i = 0; i < variants; ++i) {
+        out += i == 0 ? u"#if " : u"#elif ";
+        out += tests.Of(sets[i]);
+        out += u'\n';
+        out += texts[i];
     }
     out += u"#endif\n";
 }
@@ -246,9 +271,9 @@ public:
             });
     }
     /// Appends the merged text of one kind of part: nothing when no target has one.
-    void Print(HeaderBlock::Part part, const std::vector<const TargetFacts*>& facts, TextView elsewhere, Text& out)
+    void Print(HeaderBlock::Part part, std::size_t n, Tests& tests, Text& out)
     {
-        for (const Entry<HeaderBlock>& e : parts_[part].Take()) PrintEntry(e, facts, elsewhere, out);
+        for (const Entry<HeaderBlock>& e : parts_[part].Take()) PrintEntry(e, n, tests, out);
     }
 
 private:
@@ -551,18 +576,19 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     }
     out += u"; define QUILLMARK_ANY_TARGET to read it elsewhere as for " + NamesOf(facts, {0}) + u"\"\n#endif\n";
     out += u"#define " + elsewhere + u"\n#endif\n\n";
-    blocks.Print(HeaderBlock::NotFollowed, facts, elsewhere, out);
+    Tests tests(facts, elsewhere);
+    blocks.Print(HeaderBlock::NotFollowed, n, tests, out);
     std::size_t before = out.size();
-    blocks.Print(HeaderBlock::Include, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Include, n, tests, out);
     if (out.size() != before) out += u'\n';
-    blocks.Print(HeaderBlock::Conventions, facts, elsewhere, out);
-    blocks.Print(HeaderBlock::SdkDeclarations, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Conventions, n, tests, out);
+    blocks.Print(HeaderBlock::SdkDeclarations, n, tests, out);
     out += u"#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
     out.reserve(firstSize + firstSize / 2);
     before = out.size();
-    blocks.Print(HeaderBlock::Declaration, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Declaration, n, tests, out);
     if (out.size() != before && prototypes) out += u'\n';
-    blocks.Print(HeaderBlock::Prototype, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Prototype, n, tests, out);
     if (out.size() != before) out += u'\n';
     out += u"#ifdef __cplusplus\n}\n#endif\n\n";
     for (const Text& c : checks) out += c;
