@@ -1,11 +1,12 @@
 // One header for several targets. Each target's header is made alone, with
-// its printed blocks kept (CHeader::blocks); the blocks of each kind are then
-// merged by their keys in the first target's order (Merger), and a block of
-// another target that the first lacks, or has out of that target's own
-// order, follows the block that precedes it in its own header. So a C
-// compiler of any one target reads, after the preprocessor, that target's
-// header in its own order. The diagnostics are merged the same way, with the
-// whole diagnostic as the key.
+// its printed blocks kept (CHeader::blocks); as each run ends, its blocks of
+// each kind are merged by their keys in the first target's order (Merger,
+// BlockMerge), and a block of another target that the first lacks, or has
+// out of that target's own order, follows the block that precedes it in its
+// own header. So a C compiler of any one target reads, after the
+// preprocessor, that target's header in its own order. The diagnostics are
+// merged the same way as each run finds them (DiagnosticMerger), with the
+// whole diagnostic as the key. Then the header is printed from the merge.
 
 #include "core/cheader/MultiTarget.h"
 
