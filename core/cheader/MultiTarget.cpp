@@ -35,6 +35,38 @@ bool SameText(TextView a, TextView b)
 /// More targets than there are rows of distinct C tests.
 constexpr std::size_t kMaxTargets = 8;
 
+/// Copies of texts, one after another in large chunks that are never moved:
+/// what the merge keeps of each run, held in few blocks of the heap rather
+/// than in one of its own each, which the later runs would have to work around.
+class TextStore {
+public:
+    TextView Keep(TextView text)
+    {
+        if (text.empty()) return {};
+        if (room_ < text.size()) {
+            room_ = std::max<std::size_t>(1 << 16, text.size());
+            chunks_.emplace_back(new char16_t[room_]); // not cleared: each is written before it is read
+            free_ = chunks_.back().get();
+        }
+        char16_t* const at = free_;
+        std::copy(text.begin(), text.end(), at);
+        free_ += text.size();
+        room_ -= text.size();
+        return {at, text.size()};
+    }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    char16_t* free_ = nullptr; // where the last chunk's room begins
+    std::size_t room_ = 0;
+};
+
+/// A block as the merge holds it: its texts in a TextStore.
+struct Block {
+    TextView key;
+    TextView text;
+};
+
 /// A merged item (a HeaderBlock, a Diagnostic): each target's, null where
 /// the target lacks it.
 template <typename T> struct Entry {
@@ -164,7 +196,7 @@ Text TestOf(const std::vector<const TargetFacts*>& facts, const std::vector<std:
     return test;
 }
 
-TextView WithoutBlankLead(const Text& text)
+TextView WithoutBlankLead(TextView text)
 {
     TextView v = text;
     while (!v.empty() && v.front() == u'\n') v.remove_prefix(1);
@@ -197,7 +229,7 @@ private:
 
 /// An entry: its text once where every target has it alike; else each text
 /// under the test of the targets that have it so.
-void PrintEntry(const Entry<HeaderBlock>& e, std::size_t n, Tests& tests, Text& out)
+void PrintEntry(const Entry<Block>& e, std::size_t n, Tests& tests, Text& out)
 {
     bool alike = e.of[0] != nullptr;
     for (std::size_t t = 1; alike && t < n; ++t)
@@ -210,11 +242,13 @@ void PrintEntry(const Entry<HeaderBlock>& e, std::size_t n, Tests& tests, Text& 
     std::array<TextView, kMaxTargets> texts;
     std::array<std::uint8_t, kMaxTargets> sets{};
     std::size_t variants = 0;
-    const Text* first = nullptr;
+    TextView first;
+    bool any = false;
     bool blankLead = false;
     for (std::size_t t = 0; t < n; ++t) {
         if (!e.of[t]) continue;
-        if (!first) first = &e.of[t]->text;
+        if (!any) first = e.of[t]->text;
+        any = true;
         const TextView v = WithoutBlankLead(e.of[t]->text);
         blankLead = blankLead || v.size() != e.of[t]->text.size();
         std::size_t same = 0;
@@ -223,7 +257,7 @@ void PrintEntry(const Entry<HeaderBlock>& e, std::size_t n, Tests& tests, Text& 
         sets[same] = static_cast<std::uint8_t>(sets[same] | (1U << t));
     }
     if (variants == 1 && sets[0] == (1U << n) - 1) {
-        out += *first;
+        out += first;
         return;
     }
     if (blankLead) out += u'\n';
@@ -236,37 +270,38 @@ void PrintEntry(const Entry<HeaderBlock>& e, std::size_t n, Tests& tests, Text& 
     out += u"#endif\n";
 }
 
-/// Appends the merged text of one kind of part: nothing when no target has one.
 // As lambdas, so that the merger's many comparisons are inlined rather than called through a pointer.
-constexpr auto kSameBlock = [](const HeaderBlock& a, const HeaderBlock& b) { return SameText(a.key, b.key); };
-constexpr auto kBlockHash = [](const HeaderBlock& a) { return std::hash<TextView>()(a.key); };
-using BlockMerger = Merger<HeaderBlock, decltype(kSameBlock), decltype(kBlockHash)>;
+constexpr auto kSameBlock = [](const Block& a, const Block& b) { return SameText(a.key, b.key); };
+constexpr auto kBlockHash = [](const Block& a) { return std::hash<TextView>()(a.key); };
+using BlockMerger = Merger<Block, decltype(kSameBlock), decltype(kBlockHash)>;
 
 /// Each target's blocks of every part but the checks, merged as its run
-/// ends: then a later target's block that is the first's to the byte is the
-/// first's, and only the others are kept, so that no run's blocks are held
-/// to the end.
+/// ends: the first target's kept, a later target's block that is the
+/// first's to the byte taken as the first's, and only the others kept, all
+/// in a TextStore, so that no run's blocks are held to the end.
 class BlockMerge {
 public:
     BlockMerge() : parts_(HeaderBlock::Checks, BlockMerger(kSameBlock, kBlockHash)) {}
 
-    /// The blocks of target t, which are the merge's (the first target's
-    /// stay where they are; a later target's are moved or not read again).
-    void Add(std::size_t t, std::vector<HeaderBlock>& blocks)
+    /// The blocks of target t, which need not outlive the call.
+    void Add(std::size_t t, const std::vector<HeaderBlock>& blocks)
     {
+        std::deque<Block> run; // views of the run's blocks, until kept
         for (BlockMerger& m : parts_) m.Begin(t);
         for (const HeaderBlock& b : blocks)
-            if (b.part < HeaderBlock::Checks) parts_[b.part].Add(b, &b);
-        if (t == 0) return;
+            if (b.part < HeaderBlock::Checks) {
+                run.push_back({b.key, b.text});
+                parts_[b.part].Add(run.back(), &run.back());
+            }
         for (BlockMerger& m : parts_)
-            m.Settle([this, t](Entry<HeaderBlock>& e) {
-                const HeaderBlock* own = e.of[t];
+            m.Settle([this, t](Entry<Block>& e) {
+                const Block* own = e.of[t];
                 if (!own) return;
-                if (e.of[0] && SameText(own->text, e.of[0]->text)) {
+                if (t > 0 && e.of[0] && SameText(own->text, e.of[0]->text)) {
                     e.of[t] = e.of[0];
                     return;
                 }
-                kept_.push_back(std::move(*const_cast<HeaderBlock*>(own))); // the merge's, read no more where it was
+                kept_.push_back({texts_.Keep(own->key), texts_.Keep(own->text)});
                 if (e.key == own) e.key = &kept_.back();
                 e.of[t] = &kept_.back();
             });
@@ -274,12 +309,13 @@ public:
     /// Appends the merged text of one kind of part: nothing when no target has one.
     void Print(HeaderBlock::Part part, std::size_t n, Tests& tests, Text& out)
     {
-        for (const Entry<HeaderBlock>& e : parts_[part].Take()) PrintEntry(e, n, tests, out);
+        for (const Entry<Block>& e : parts_[part].Take()) PrintEntry(e, n, tests, out);
     }
 
 private:
     std::vector<BlockMerger> parts_; // by part
-    std::deque<HeaderBlock> kept_;   // the later targets' blocks that are not the first's
+    std::deque<Block> kept_;         // the first target's blocks, and the later targets' that are not the first's
+    TextStore texts_;
 };
 
 bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
@@ -311,7 +347,7 @@ std::uint32_t HashOf(const Diagnostic& d)
 class DiagnosticMerger {
 public:
     struct Entry {
-        TextView file; // in chunks_, as the reason
+        TextView file; // in texts_, as the reason
         TextView reason;
         std::size_t line;
         std::size_t column;
@@ -359,22 +395,7 @@ private:
 
     Entry EntryOf(const Diagnostic& d, std::uint32_t h)
     {
-        return {Keep(d.file), Keep(d.reason), d.line, d.column, h, bit_, d.severity, d.kind, d.leftOut};
-    }
-    /// A copy of text that stays where it is: a chunk, once made, is never moved.
-    TextView Keep(TextView text)
-    {
-        if (text.empty()) return {};
-        if (room_ < text.size()) {
-            room_ = std::max<std::size_t>(1 << 16, text.size());
-            chunks_.emplace_back(new char16_t[room_]); // not cleared: each is written before it is read
-            free_ = chunks_.back().get();
-        }
-        char16_t* const at = free_;
-        std::copy(text.begin(), text.end(), at);
-        free_ += text.size();
-        room_ -= text.size();
-        return {at, text.size()};
+        return {texts_.Keep(d.file), texts_.Keep(d.reason), d.line, d.column, h, bit_, d.severity, d.kind, d.leftOut};
     }
     static bool Same(const Entry& e, const Diagnostic& d)
     {
@@ -431,9 +452,7 @@ private:
 
     static constexpr std::uint32_t kEnd = UINT32_MAX;
     std::vector<Entry> entries_;
-    std::vector<std::unique_ptr<char16_t[]>> chunks_; // every entry's file and reason, one after another
-    char16_t* free_ = nullptr;                        // where the last chunk's room begins
-    std::size_t room_ = 0;
+    TextStore texts_;                                  // every entry's file and reason
     std::vector<std::pair<std::size_t, Entry>> added_; // this target's new entries, by the entry they precede
     std::vector<std::uint32_t> heads_;                 // each bucket's first entry, by index
     std::vector<std::uint32_t> next_;                  // each entry's next in its bucket
@@ -489,7 +508,7 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
             prototypes = prototypes || b.part == HeaderBlock::Prototype;
         }
         blocks.Add(t, own);
-        if (t > 0) std::vector<HeaderBlock>().swap(own);
+        std::vector<HeaderBlock>().swap(own);
     }
 
     CHeader result;
