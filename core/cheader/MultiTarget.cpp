@@ -1,18 +1,21 @@
 // One header for several targets. Each target's header is made alone, with
-// its printed blocks kept (CHeader::blocks); the blocks of each kind are then
-// merged by their keys in the first target's order (Merger), and a block of
-// another target that the first lacks, or has out of that target's own
-// order, follows the block that precedes it in its own header. So a C
-// compiler of any one target reads, after the preprocessor, that target's
-// header in its own order. The diagnostics are merged the same way, with the
-// whole diagnostic as the key.
+// its printed blocks kept (CHeader::blocks); as each run ends, its blocks of
+// each kind are merged by their keys in the first target's order (Merger,
+// BlockMerge), and a block of another target that the first lacks, or has
+// out of that target's own order, follows the block that precedes it in its
+// own header. So a C compiler of any one target reads, after the
+// preprocessor, that target's header in its own order. The diagnostics are
+// merged the same way as each run finds them (DiagnosticMerger), with the
+// whole diagnostic as the key. Then the header is printed from the merge.
 
 #include "core/cheader/MultiTarget.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/cheader/Decimal.h"
@@ -25,11 +28,44 @@ namespace {
 /// character-by-character compare of UTF-16 text makes slow.
 bool SameText(TextView a, TextView b)
 {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || a.data() == b.data() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 /// More targets than there are rows of distinct C tests.
 constexpr std::size_t kMaxTargets = 8;
+
+/// Copies of texts, one after another in large chunks that are never moved:
+/// what the merge keeps of each run, held in few blocks of the heap rather
+/// than in one of its own each, which the later runs would have to work around.
+class TextStore {
+public:
+    TextView Keep(TextView text)
+    {
+        if (text.empty()) return {};
+        if (room_ < text.size()) {
+            room_ = std::max<std::size_t>(1 << 16, text.size());
+            chunks_.emplace_back(new char16_t[room_]); // not cleared: each is written before it is read
+            free_ = chunks_.back().get();
+        }
+        char16_t* const at = free_;
+        std::copy(text.begin(), text.end(), at);
+        free_ += text.size();
+        room_ -= text.size();
+        return {at, text.size()};
+    }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    char16_t* free_ = nullptr; // where the last chunk's room begins
+    std::size_t room_ = 0;
+};
+
+/// A block as the merge holds it: its texts in a TextStore.
+struct Block {
+    TextView key;
+    TextView text;
+};
 
 /// A merged item (a HeaderBlock, a Diagnostic): each target's, null where
 /// the target lacks it.
@@ -106,6 +142,13 @@ public:
         End();
         return std::move(entries_);
     }
+    /// Each entry to f, the target's items merged: where f moves an item,
+    /// it points the entry at the item where it now is.
+    template <typename F> void Settle(F f)
+    {
+        End();
+        for (Entry<T>& e : entries_) f(e);
+    }
 
 private:
     void End()
@@ -153,19 +196,41 @@ Text TestOf(const std::vector<const TargetFacts*>& facts, const std::vector<std:
     return test;
 }
 
-TextView WithoutBlankLead(const Text& text)
+TextView WithoutBlankLead(TextView text)
 {
     TextView v = text;
     while (!v.empty() && v.front() == u'\n') v.remove_prefix(1);
     return v;
 }
 
+/// The test of each set of targets (by their bits) that has a variant,
+/// made once: a header repeats the few there are at every variant.
+class Tests {
+public:
+    Tests(const std::vector<const TargetFacts*>& facts, TextView elsewhere) : facts_(facts), elsewhere_(elsewhere) {}
+
+    const Text& Of(std::uint8_t targets)
+    {
+        Text& test = made_[targets];
+        if (test.empty()) {
+            std::vector<std::size_t> which;
+            for (std::size_t t = 0; t < facts_.size(); ++t)
+                if (targets & (1U << t)) which.push_back(t);
+            test = TestOf(facts_, which, elsewhere_);
+        }
+        return test;
+    }
+
+private:
+    const std::vector<const TargetFacts*>& facts_;
+    TextView elsewhere_;
+    std::array<Text, 1U << kMaxTargets> made_;
+};
+
 /// An entry: its text once where every target has it alike; else each text
 /// under the test of the targets that have it so.
-void PrintEntry(const Entry<HeaderBlock>& e, const std::vector<const TargetFacts*>& facts, TextView elsewhere,
-                Text& out)
+void PrintEntry(const Entry<Block>& e, std::size_t n, Tests& tests, Text& out)
 {
-    const std::size_t n = facts.size();
     bool alike = e.of[0] != nullptr;
     for (std::size_t t = 1; alike && t < n; ++t)
         alike = e.of[t] && SameText(WithoutBlankLead(e.of[t]->text), WithoutBlankLead(e.of[0]->text));
@@ -173,47 +238,85 @@ void PrintEntry(const Entry<HeaderBlock>& e, const std::vector<const TargetFacts
         out += e.of[0]->text;
         return;
     }
-    std::vector<std::pair<TextView, std::vector<std::size_t>>> variants;
-    const Text* first = nullptr;
+    // Each variant's text and the targets that have it, in the order of the first target that has it.
+    std::array<TextView, kMaxTargets> texts;
+    std::array<std::uint8_t, kMaxTargets> sets{};
+    std::size_t variants = 0;
+    TextView first;
+    bool any = false;
     bool blankLead = false;
     for (std::size_t t = 0; t < n; ++t) {
         if (!e.of[t]) continue;
-        if (!first) first = &e.of[t]->text;
+        if (!any) first = e.of[t]->text;
+        any = true;
         const TextView v = WithoutBlankLead(e.of[t]->text);
         blankLead = blankLead || v.size() != e.of[t]->text.size();
-        auto same = variants.begin();
-        while (same != variants.end() && !SameText(same->first, v)) ++same;
-        if (same == variants.end())
-            variants.push_back({v, {t}});
-        else
-            same->second.push_back(t);
+        std::size_t same = 0;
+        while (same < variants && !SameText(texts[same], v)) ++same;
+        if (same == variants) texts[variants++] = v;
+        sets[same] = static_cast<std::uint8_t>(sets[same] | (1U << t));
     }
-    if (variants.size() == 1 && variants[0].second.size() == n) {
-        out += *first;
+    if (variants == 1 && sets[0] == (1U << n) - 1) {
+        out += first;
         return;
     }
     if (blankLead) out += u'\n';
-    for (std::size_t i = 0; i < variants.size(); ++i) {
-        out += (i == 0 ? u"#if " : u"#elif ") + TestOf(facts, variants[i].second, elsewhere) + u'\n';
-        out += variants[i].first;
+    for (std::size_t i = 0; i < variants; ++i) {
+        out += i == 0 ? u"#if " : u"#elif ";
+        out += tests.Of(sets[i]);
+        out += u'\n';
+        out += texts[i];
     }
     out += u"#endif\n";
 }
 
-/// Appends the merged text of one kind of part: nothing when no target has one.
-void PrintPart(const std::vector<CHeader>& headers, HeaderBlock::Part part,
-               const std::vector<const TargetFacts*>& facts, TextView elsewhere, Text& out)
-{
-    const auto same = [](const HeaderBlock& a, const HeaderBlock& b) { return SameText(a.key, b.key); };
-    const auto hash = [](const HeaderBlock& a) { return std::hash<TextView>()(a.key); };
-    Merger<HeaderBlock, decltype(same), decltype(hash)> merger(same, hash);
-    for (std::size_t t = 0; t < headers.size(); ++t) {
-        merger.Begin(t);
-        for (const HeaderBlock& b : headers[t].blocks)
-            if (b.part == part) merger.Add(b, &b);
+// As lambdas, so that the merger's many comparisons are inlined rather than called through a pointer.
+constexpr auto kSameBlock = [](const Block& a, const Block& b) { return SameText(a.key, b.key); };
+constexpr auto kBlockHash = [](const Block& a) { return std::hash<TextView>()(a.key); };
+using BlockMerger = Merger<Block, decltype(kSameBlock), decltype(kBlockHash)>;
+
+/// Each target's blocks of every part but the checks, merged as its run
+/// ends: the first target's kept, a later target's block that is the
+/// first's to the byte taken as the first's, and only the others kept, all
+/// in a TextStore, so that no run's blocks are held to the end.
+class BlockMerge {
+public:
+    BlockMerge() : parts_(HeaderBlock::Checks, BlockMerger(kSameBlock, kBlockHash)) {}
+
+    /// The blocks of target t, which need not outlive the call.
+    void Add(std::size_t t, const std::vector<HeaderBlock>& blocks)
+    {
+        std::deque<Block> run; // views of the run's blocks, until kept
+        for (BlockMerger& m : parts_) m.Begin(t);
+        for (const HeaderBlock& b : blocks)
+            if (b.part < HeaderBlock::Checks) {
+                run.push_back({b.key, b.text});
+                parts_[b.part].Add(run.back(), &run.back());
+            }
+        for (BlockMerger& m : parts_)
+            m.Settle([this, t](Entry<Block>& e) {
+                const Block* own = e.of[t];
+                if (!own) return;
+                if (t > 0 && e.of[0] && SameText(own->text, e.of[0]->text)) {
+                    e.of[t] = e.of[0];
+                    return;
+                }
+                kept_.push_back({texts_.Keep(own->key), texts_.Keep(own->text)});
+                if (e.key == own) e.key = &kept_.back();
+                e.of[t] = &kept_.back();
+            });
     }
-    for (const Entry<HeaderBlock>& e : merger.Take()) PrintEntry(e, facts, elsewhere, out);
-}
+    /// Appends the merged text of one kind of part: nothing when no target has one.
+    void Print(HeaderBlock::Part part, std::size_t n, Tests& tests, Text& out)
+    {
+        for (const Entry<Block>& e : parts_[part].Take()) PrintEntry(e, n, tests, out);
+    }
+
+private:
+    std::vector<BlockMerger> parts_; // by part
+    std::deque<Block> kept_;         // the first target's blocks, and the later targets' that are not the first's
+    TextStore texts_;
+};
 
 bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
 {
@@ -221,14 +324,141 @@ bool SameDiagnostic(const Diagnostic& a, const Diagnostic& b)
            a.leftOut == b.leftOut && SameText(a.reason, b.reason) && SameText(a.file, b.file);
 }
 
-std::size_t HashOf(const Diagnostic& d)
+std::uint32_t HashOf(const Diagnostic& d)
 {
     // Where it stands, its kind and its length: two diagnostics that differ
     // mostly differ in these already, and SameDiagnostic decides the rest,
     // without a pass over every reason's text.
-    return (d.line * 0x9E3779B97F4A7C15ULL) ^ (d.column * 0xC2B2AE3D27D4EB4FULL) ^
-           (static_cast<std::size_t>(d.kind) << 11) ^ d.reason.size();
+    const std::uint64_t h = (d.line * 0x9E3779B97F4A7C15ULL) ^ (d.column * 0xC2B2AE3D27D4EB4FULL) ^
+                            (static_cast<std::uint64_t>(d.kind) << 11) ^ d.reason.size();
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
+
+/// The diagnostics of every target merged as each run gives them, in the
+/// order Merger keeps for blocks: the first target's as they come, each
+/// later target's matched against those so far (an entry past the last one
+/// it matched), and kept only where it matches none. A unit draws tens of
+/// thousands of them, nearly all alike on every target; so each is kept as
+/// it comes, while it is still in the cache, as a small entry that holds its
+/// hash and what is compared, its texts copied one after another into large
+/// chunks. A later target then reads them in order, rather than a diagnostic
+/// here and its reason somewhere else in a heap that a whole run has used
+/// since; and no run holds its diagnostics to its end.
+class DiagnosticMerger {
+public:
+    struct Entry {
+        TextView file; // in texts_, as the reason
+        TextView reason;
+        std::size_t line;
+        std::size_t column;
+        std::uint32_t hash;
+        std::uint8_t targets; // a bit for each target that gives it
+        Severity severity;
+        WarningKind kind;
+        bool leftOut;
+    };
+
+    /// Room for the diagnostics a unit of that many code units mostly draws at
+    /// most (one in 64 code units; the generated test unit draws one in 120):
+    /// a vector that grows copies all it holds, each time.
+    explicit DiagnosticMerger(std::size_t units) { entries_.reserve(units / 64); }
+
+    void Begin(std::size_t target)
+    {
+        End();
+        bit_ = static_cast<std::uint8_t>(1U << target);
+        last_ = 0;
+    }
+    void Add(const Diagnostic& d)
+    {
+        const std::uint32_t h = HashOf(d);
+        if (bit_ == 1) {
+            entries_.push_back(EntryOf(d, h));
+            return;
+        }
+        const std::size_t match = Find(d, h);
+        if (match == kNone) {
+            added_.emplace_back(last_, EntryOf(d, h)); // before the entry past the last one matched
+            return;
+        }
+        entries_[match].targets |= bit_;
+        last_ = match + 1;
+    }
+    std::vector<Entry> Take()
+    {
+        End();
+        return std::move(entries_);
+    }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    Entry EntryOf(const Diagnostic& d, std::uint32_t h)
+    {
+        return {texts_.Keep(d.file), texts_.Keep(d.reason), d.line, d.column, h, bit_, d.severity, d.kind, d.leftOut};
+    }
+    static bool Same(const Entry& e, const Diagnostic& d)
+    {
+        return e.line == d.line && e.column == d.column && e.severity == d.severity && e.kind == d.kind &&
+               e.leftOut == d.leftOut && SameText(e.reason, d.reason) && SameText(e.file, d.file);
+    }
+
+    /// The first entry past the last one matched that is the same as d.
+    std::size_t Find(const Diagnostic& d, std::uint32_t h)
+    {
+        // Mostly the next entry is the one, or one a little further: the targets differ little.
+        const std::size_t near = std::min(entries_.size(), last_ + 8);
+        for (std::size_t i = last_; i < near; ++i)
+            if (entries_[i].hash == h && Same(entries_[i], d)) return i;
+        if (near == entries_.size()) return kNone;
+        if (heads_.empty()) Index();
+        // A bucket's entries in their order, so the first past last_ that is the same is the one.
+        for (std::uint32_t i = heads_[h & (heads_.size() - 1)]; i != kEnd; i = next_[i])
+            if (i >= near && entries_[i].hash == h && Same(entries_[i], d)) return i;
+        return kNone;
+    }
+    /// Each entry into its bucket by hash, once a target at most (only a target that misses wants it).
+    void Index()
+    {
+        std::size_t buckets = 16;
+        while (buckets < 2 * entries_.size()) buckets *= 2;
+        heads_.assign(buckets, kEnd);
+        next_.resize(entries_.size());
+        for (std::size_t i = entries_.size(); i-- > 0;) {
+            std::uint32_t& head = heads_[entries_[i].hash & (buckets - 1)];
+            next_[i] = head;
+            head = static_cast<std::uint32_t>(i);
+        }
+    }
+    void End()
+    {
+        if (!added_.empty()) {
+            // The new entries, each before the entry it was found before, in one pass.
+            std::vector<Entry> merged;
+            merged.reserve(entries_.size() + added_.size());
+            std::size_t i = 0;
+            for (const auto& [before, e] : added_) {
+                merged.insert(merged.end(), entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                              entries_.begin() + static_cast<std::ptrdiff_t>(before));
+                i = before;
+                merged.push_back(e);
+            }
+            merged.insert(merged.end(), entries_.begin() + static_cast<std::ptrdiff_t>(i), entries_.end());
+            entries_ = std::move(merged);
+            added_.clear();
+        }
+        heads_.clear();
+    }
+
+    static constexpr std::uint32_t kEnd = UINT32_MAX;
+    std::vector<Entry> entries_;
+    TextStore texts_;                                  // every entry's file and reason
+    std::vector<std::pair<std::size_t, Entry>> added_; // this target's new entries, by the entry they precede
+    std::vector<std::uint32_t> heads_;                 // each bucket's first entry, by index
+    std::vector<std::uint32_t> next_;                  // each entry's next in its bucket
+    std::uint8_t bit_ = 0;
+    std::size_t last_ = 0; // the entry past the last one the target matched
+};
 
 /// The names of the targets (by index) in which, for a diagnostic's lead.
 Text NamesOf(const std::vector<const TargetFacts*>& facts, const std::vector<std::size_t>& which)
@@ -248,59 +478,84 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     const std::size_t n = std::min(targets.size(), kMaxTargets);
     std::vector<const TargetFacts*> facts;
     for (std::size_t t = 0; t < n; ++t) facts.push_back(&FactsOf(targets[t]));
-    // The diagnostics: the first run's as it keeps them, each later run's
-    // matched as it is found, and kept only where it matches none.
-    // As lambdas, so that the merger's many comparisons are inlined rather than called through a pointer.
-    const auto same = [](const Diagnostic& a, const Diagnostic& b) { return SameDiagnostic(a, b); };
-    const auto hash = [](const Diagnostic& d) { return HashOf(d); };
-    Merger<Diagnostic, decltype(same), decltype(hash)> said(same, hash);
-    std::deque<Diagnostic> kept;
+    // The diagnostics, each as its run finds it: the first run's kept, each
+    // later run's matched, and kept only where it matches none.
+    DiagnosticMerger said(unit.size());
     std::vector<CHeader> headers;
     headers.reserve(n);
+    BlockMerge blocks;
+    std::vector<Text> checks;  // each target's layout checks, under its own test already
+    bool prototypes = false;   // of any target
     Text opening;              // the first target's header as far as its guard's #ifndef line
     std::size_t firstSize = 0; // the first target's whole header, for the reserve
     for (std::size_t t = 0; t < n; ++t) {
         CHeaderOptions one = options;
         one.target = targets[t];
         one.blocks = true;
-        // The entries point into the headers kept, not into a temporary.
-        // cppcheck-suppress danglingTemporaryLifetime
         said.Begin(t);
+        one.warn = [&said](const Diagnostic& d) { said.Add(d); };
+        headers.push_back(TranslateUnitToCHeader(unit, one));
+        Text& text = headers.back().text;
         if (t == 0) {
-            one.warn = nullptr; // the run keeps them, in CHeader::warnings
-            headers.push_back(TranslateUnitToCHeader(unit, one));
-            for (const Diagnostic& d : headers.back().warnings) said.Add(&d);
             // Of its text, the first line and the guard serve; the blocks hold the rest.
-            Text& text = headers.back().text;
             for (const HeaderBlock& b : headers.back().blocks) firstSize += b.text.size();
             opening = text.substr(0, text.find(u"\n#define ") + 1);
-            Text().swap(text);
-            continue;
         }
-        one.warn = [&said, &kept](const Diagnostic& d) {
-            if (said.Match(d, nullptr)) return;
-            kept.push_back(d);
-            said.Add(&kept.back());
-        };
-        headers.push_back(TranslateUnitToCHeader(unit, one));
-        Text().swap(headers.back().text); // its blocks hold all of it that serves
+        Text().swap(text); // its blocks hold all of it that serves
+        std::vector<HeaderBlock>& own = headers.back().blocks;
+        for (HeaderBlock& b : own) {
+            if (b.part == HeaderBlock::Checks) checks.push_back(std::move(b.text));
+            prototypes = prototypes || b.part == HeaderBlock::Prototype;
+        }
+        blocks.Add(t, own);
+        std::vector<HeaderBlock>().swap(own);
     }
 
     CHeader result;
-    const std::vector<Entry<Diagnostic>> diagnostics = said.Take();
-    if (!options.warn) result.warnings.reserve(diagnostics.size());
-    for (const Entry<Diagnostic>& e : diagnostics) {
-        Diagnostic d = std::move(*const_cast<Diagnostic*>(e.key)); // read no more
-        if (std::count(e.of.begin(), e.of.begin() + static_cast<std::ptrdiff_t>(n), nullptr) > 0) {
-            std::vector<std::size_t> which;
-            for (std::size_t t = 0; t < n; ++t)
-                if (e.of[t]) which.push_back(t);
-            d.reason = NamesOf(facts, which) + u": " + d.reason;
+    {
+        const std::vector<DiagnosticMerger::Entry> diagnostics = said.Take();
+        const auto all = static_cast<std::uint8_t>((1U << n) - 1);
+        std::array<Text, 1U << kMaxTargets> leads; // "windows64, unix: ", by the targets' bits, as first wanted
+        if (!options.warn) result.warnings.reserve(diagnostics.size());
+        Diagnostic passed; // to options.warn, its texts' storage used again
+        for (const DiagnosticMerger::Entry& e : diagnostics) {
+            TextView lead;
+            if (e.targets != all) {
+                Text& names = leads[e.targets];
+                if (names.empty()) {
+                    std::vector<std::size_t> which;
+                    for (std::size_t t = 0; t < n; ++t)
+                        if (e.targets & (1U << t)) which.push_back(t);
+                    names = NamesOf(facts, which) + u": ";
+                }
+                lead = names;
+            }
+            if (!options.warn) {
+                // Made where it stays, each text made once at its size.
+                Diagnostic& d = result.warnings.emplace_back();
+                if (!e.file.empty()) d.file = Text(e.file);
+                d.line = e.line;
+                d.column = e.column;
+                d.severity = e.severity;
+                d.kind = e.kind;
+                d.leftOut = e.leftOut;
+                if (lead.empty()) {
+                    d.reason = Text(e.reason);
+                } else {
+                    d.reason.reserve(lead.size() + e.reason.size());
+                    d.reason.append(lead).append(e.reason);
+                }
+                continue;
+            }
+            passed.file.assign(e.file);
+            passed.line = e.line;
+            passed.column = e.column;
+            passed.severity = e.severity;
+            passed.kind = e.kind;
+            passed.leftOut = e.leftOut;
+            passed.reason.assign(lead).append(e.reason);
+            options.warn(passed);
         }
-        if (options.warn)
-            options.warn(d);
-        else
-            result.warnings.push_back(std::move(d));
     }
 
     for (std::size_t t = 0; t < n; ++t) {
@@ -341,30 +596,22 @@ CHeader TranslateUnitToMultiTargetHeader(TextView unit, const CHeaderOptions& op
     }
     out += u"; define QUILLMARK_ANY_TARGET to read it elsewhere as for " + NamesOf(facts, {0}) + u"\"\n#endif\n";
     out += u"#define " + elsewhere + u"\n#endif\n\n";
-    PrintPart(headers, HeaderBlock::NotFollowed, facts, elsewhere, out);
+    Tests tests(facts, elsewhere);
+    blocks.Print(HeaderBlock::NotFollowed, n, tests, out);
     std::size_t before = out.size();
-    PrintPart(headers, HeaderBlock::Include, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Include, n, tests, out);
     if (out.size() != before) out += u'\n';
-    PrintPart(headers, HeaderBlock::Conventions, facts, elsewhere, out);
-    PrintPart(headers, HeaderBlock::SdkDeclarations, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Conventions, n, tests, out);
+    blocks.Print(HeaderBlock::SdkDeclarations, n, tests, out);
     out += u"#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n";
-    std::size_t size = firstSize; // of the body, for the reserve
-    bool prototypes = false;
-    for (const CHeader& h : headers) {
-        size = std::max(size, h.text.size());
-        for (const HeaderBlock& b : h.blocks) prototypes = prototypes || b.part == HeaderBlock::Prototype;
-    }
-    out.reserve(size + size / 2);
+    out.reserve(firstSize + firstSize / 2);
     before = out.size();
-    PrintPart(headers, HeaderBlock::Declaration, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Declaration, n, tests, out);
     if (out.size() != before && prototypes) out += u'\n';
-    PrintPart(headers, HeaderBlock::Prototype, facts, elsewhere, out);
+    blocks.Print(HeaderBlock::Prototype, n, tests, out);
     if (out.size() != before) out += u'\n';
     out += u"#ifdef __cplusplus\n}\n#endif\n\n";
-    // Each target's checks stand under its own test already.
-    for (const CHeader& h : headers)
-        for (const HeaderBlock& b : h.blocks)
-            if (b.part == HeaderBlock::Checks) out += b.text;
+    for (const Text& c : checks) out += c;
     out += u"#endif /* " + Text(guard) + u" */\n";
     return result;
 }

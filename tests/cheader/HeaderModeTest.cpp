@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/cheader/CHeader.h"
+#include "core/cheader/MultiTarget.h"
 #include "core/codec/Codec.h"
 
 namespace quillmark::cheader {
@@ -953,6 +954,39 @@ TEST_P(HeaderGolden, MatchesItsExpectedHeader)
 INSTANTIATE_TEST_SUITE_P(Units, HeaderGolden,
                          testing::Values(Golden{"WinImports", Target::Windows}, Golden{"Portable", Target::Unix}),
                          [](const auto& info) { return std::string(info.param.unit); });
+
+TEST_F(HeaderFiles, AHeaderOfSeveralTargetsGivesEachWarningOnceLedByTheTargetsThatGiveIt)
+{
+    // Alike on every target (one in an include file), on 32-bit Windows alone
+    // (its default convention is register), and on the 64-bit targets alone,
+    // which stands where their own lists have it: after line 2.
+    files = {{"defs.inc", "{$IF UnknownThing > 2}{$ENDIF}\n"}};
+    const std::string unit =
+        "{$I defs.inc}\nprocedure Method.Left; cdecl;\nprocedure Reg(A: Integer);\n"
+        "{$IFDEF CPUX64}procedure Wide(A: TUnknown); cdecl;{$ENDIF}\nprocedure Method.Again; cdecl;\n";
+    const Target targets[] = {Target::Windows, Target::Windows64, Target::Unix};
+    CHeaderOptions options;
+    options.find = [this](const SourceRequest& r) -> std::optional<FoundSource> {
+        for (const auto& [name, text] : files)
+            if (Utf8(r.name) == name) return FoundSource{Utf16(name), Utf16(text)};
+        return std::nullopt;
+    };
+    const CHeader kept = TranslateUnitToMultiTargetHeader(Utf16(unit), options, targets);
+    EXPECT_EQ(Diagnostics(kept),
+              "defs.inc:1: directive: cannot evaluate {$IF UnknownThing > 2}: unknown name 'UnknownThing'; taken as "
+              "false\n"
+              ":2: left-out: method Method.Left\n"
+              ":4: left-out: windows64, unix: unknown type 'TUnknown' in Wide\n"
+              ":3: left-out: windows: Reg uses the register calling convention (the default), which C cannot call\n"
+              ":5: left-out: method Method.Again\n");
+    // Passed on as found, the same diagnostics in the same order.
+    CHeader passed;
+    options.warn = [&passed](const Diagnostic& d) { passed.warnings.push_back(d); };
+    const CHeader h = TranslateUnitToMultiTargetHeader(Utf16(unit), options, targets);
+    EXPECT_TRUE(h.warnings.empty());
+    EXPECT_EQ(Diagnostics(passed), Diagnostics(kept));
+    EXPECT_EQ(h.text, kept.text);
+}
 
 } // namespace
 } // namespace quillmark::cheader
