@@ -22,7 +22,8 @@ Text SpellPrimitive(const model::Primitive& p, const TargetFacts& target)
     if (!p.cType.empty()) return Text(p.cType);
     if (p.row) {
         // Integer where the {$mode} makes it SmallInt.
-        if (p.row->sizing == Sizing::Integer && p.size == 2) return target.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
+        if (p.row->sizing == Sizing::Integer && p.size == 2)
+            return target.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
         const std::u16string_view column = SpellingOf(*p.row, target);
         if (!column.empty()) return Text(column);
     }
