@@ -36,6 +36,7 @@
 #include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/Types.h"
 #include "core/cheader/write/Writer.h"
 #include "core/simd/Kernels.h"
@@ -196,6 +197,15 @@ private:
     /// A stdcall routine's bytes of arguments on 32-bit Windows, from its C prototype in unit.
     std::optional<std::uint32_t> ArgumentBytes(const CPrototype& p, std::size_t unit);
     void PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool windows, Text& out);
+    /// Whether the header includes <windows.h>: its unit (a library: any of
+    /// its units) uses a unit that stands for it, itself or through the
+    /// units it uses, whose headers it includes. Asked once the uses are read.
+    bool UsesWindows();
+    /// Where the SDK declares name as one of kinds (SdkKind bits), the
+    /// guard the header gives way to it under (CTypeDecl::sdkGuard); else nothing.
+    std::optional<Text> SdkGuardOf(TextView name, unsigned kinds, bool windows) const;
+    /// A prototype of a name the SDK declares, or one its macros rewrite, gives way to the SDK's.
+    void GiveWay(CPrototype& p);
     /// The whole header around body: the frame, its includes and SDK declarations, the layout checks.
     /// isSdkName: whether a type the units declare stands for the SDK's of its name (DWORD = Windows.DWORD).
     Text Frame(TextView unitName, unsigned includes, bool conventions, const std::vector<CLayoutCheck>& checks,
@@ -301,6 +311,7 @@ private:
     std::pair<const Expanded*, std::size_t> ownUse_{};            // its use being read: its text and offset
     IncludeBudget budget_;                                        // shared by every unit's include files
     std::optional<Diagnostic> error_;
+    std::optional<bool> usesWindows_;   // UsesWindows, once asked
     std::size_t printedPrototypes_ = 0; // of the body and the declarations, what is kept as blocks
     std::size_t printedDeclarations_ = 0;
     // A library's header only.
@@ -525,7 +536,7 @@ CHeader Run::Translate(TextView text)
         ++header_.declarations;
         Text reason;
         Text convention;
-        const std::optional<CPrototype> p = maker.Make(r, list, reason, convention);
+        std::optional<CPrototype> p = maker.Make(r, list, reason, convention);
         if (!p) {
             // At the name at fault where one is, else at the routine.
             if (const std::size_t at = maker.ReasonOffset(); at != TextView::npos && at >= r.offset) {
@@ -540,6 +551,7 @@ CHeader Run::Translate(TextView text)
                 Report(e, r.offset, Severity::Warning, WarningKind::LeftOut, std::move(reason), true, r.line);
             return;
         }
+        GiveWay(*p);
         PrintPrototype(*p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p->name, body);
         if (facts_.sdk) sdkNames_.Note(*p);
@@ -561,7 +573,7 @@ CHeader Run::Translate(TextView text)
         return std::move(header_);
     }
     Text declarations;
-    const bool windows = ((frame_.includes | maker.Includes() | types.Includes()) & kIncludeWindows) != 0;
+    const bool windows = UsesWindows();
     std::vector<const CTypeDecl*> all;
     all.reserve(types.Declarations().size());
     for (const CTypeDecl& d : types.Declarations()) all.push_back(&d);
@@ -591,6 +603,7 @@ Text Run::Frame(TextView unitName, unsigned includes, bool conventions, const st
     if (name.empty()) name = u"HEADER";
     frame_.guard = IncludeGuard(name);
     frame_.includes |= includes;
+    frame_.windowsHeader = UsesWindows();
     if (frame_.includes & kIncludeWindows) {
         // A name a unit declares is its own, whatever the SDK calls it.
         std::vector<Text> sdk;
@@ -620,27 +633,81 @@ Text Run::Frame(TextView unitName, unsigned includes, bool conventions, const st
     return PrintHeader(frame_, body);
 }
 
+bool Run::UsesWindows()
+{
+    if (!facts_.sdk) return false;
+    if (usesWindows_) return *usesWindows_;
+    bool uses = (frame_.includes & kIncludeWindows) != 0; // the unit's own uses, or a library's units'
+    std::vector<std::size_t> walk{0};
+    std::unordered_set<std::size_t> seen{0};
+    while (!uses && !walk.empty()) {
+        const Scope::Unit& u = scope_.At(walk.back());
+        walk.pop_back();
+        uses = u.cHeader;
+        for (const std::size_t used : u.uses)
+            if (seen.insert(used).second) walk.push_back(used);
+    }
+    usesWindows_ = uses;
+    return uses;
+}
+
+std::optional<Text> Run::SdkGuardOf(TextView name, unsigned kinds, bool windows) const
+{
+    if (!facts_.sdk) return std::nullopt;
+    std::optional<SdkName> found = FindSdkName(name, facts_.pointerSize == 8);
+    if (!found || (found->kinds & kinds) == 0) return std::nullopt;
+    // What the trimmed <windows.h> declares is there with the header's own include; elsewhere its guard tells.
+    if (found->guard.empty() && !windows) return Text(u"_WINDOWS_");
+    return std::move(found->guard);
+}
+
+void Run::GiveWay(CPrototype& p)
+{
+    const unsigned kinds = kSdkFunction | kSdkValueMacro | kSdkRenamingMacro | kSdkFunctionMacro;
+    if (std::optional<Text> guard = SdkGuardOf(p.name, kinds, UsesWindows())) {
+        p.withoutSdk = true;
+        p.sdkGuard = std::move(*guard);
+    }
+}
+
 void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool windows, Text& out)
 {
-    // Where <windows.h> is included, a type the unit declares again under the
-    // SDK's name is the SDK's, and so is a constant the SDK defines too (its
-    // own spelling of the value, which a second #define would only warn of).
+    // Where the SDK's header is included, a type the unit declares again under
+    // the SDK's name is the SDK's (whatever the SDK's own type is: the unit
+    // declares the Windows API after it), and so is a constant the SDK defines
+    // too (its own spelling of the value, which a second #define would only
+    // warn of), and an enum whose names the SDK declares. A name one of the
+    // SDK's macros would rewrite gives way too.
+    constexpr unsigned kMacros = kSdkValueMacro | kSdkRenamingMacro;
     for (const CTypeDecl* p : decls) {
         const CTypeDecl& d = *p;
         using Guard = CTypeDecl::Guard;
         const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
         Guard guard = Guard::None;
-        if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name))
+        std::optional<Text> sdkGuard;
+        if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name)) {
             guard = Guard::SdkTag;
-        else if (windows && type && FindSdkDeclaration(d.name))
+        } else if (windows && type && FindSdkDeclaration(d.name)) {
             guard = Guard::WithoutSdk;
-        else if (windows && d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos)
+        } else if (type && (sdkGuard = SdkGuardOf(d.name, kSdkType | kMacros, windows))) {
+            guard = Guard::WithoutSdk;
+        } else if (type && d.kind == CTypeDecl::Struct && (sdkGuard = SdkGuardOf(d.name, kSdkTag, windows))) {
+            guard = Guard::SdkTag;
+        } else if (d.kind == CTypeDecl::Enumerators) {
+            for (const auto& value : d.values)
+                if ((sdkGuard = SdkGuardOf(value.first, kSdkEnumerator | kMacros | kSdkType | kSdkFunction, windows)))
+                    break;
+            if (sdkGuard) guard = Guard::WithoutSdk;
+        } else if (d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos &&
+                   (windows || SdkGuardOf(d.name, kMacros, windows))) {
             guard = Guard::Undefined;
+        }
         if (guard == Guard::None) {
             PrintTypeDecl(d, out);
         } else {
             CTypeDecl guarded = d;
             guarded.guard = guard;
+            if (sdkGuard) guarded.sdkGuard = std::move(*sdkGuard);
             PrintTypeDecl(guarded, out);
         }
         if (options_.blocks)
@@ -1164,8 +1231,9 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
     header_.types = written.size();
     header_.typeDeclarations = written.size() + typesLeftOut;
     Text declarations;
-    PrintDeclarations(decls, ((frame_.includes | includes) & kIncludeWindows) != 0, declarations);
-    for (const CPrototype& p : prototypes) {
+    PrintDeclarations(decls, UsesWindows(), declarations);
+    for (CPrototype& p : prototypes) {
+        GiveWay(p);
         PrintPrototype(p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
         if (facts_.sdk) sdkNames_.Note(p);

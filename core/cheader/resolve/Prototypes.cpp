@@ -13,6 +13,7 @@
 #include "core/cheader/Decimal.h"
 #include "core/cheader/Names.h"
 #include "core/cheader/resolve/CTypes.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/SdkRecords.h"
 
 namespace quillmark::cheader {
@@ -244,7 +245,8 @@ bool IsReservedInC(TextView name, bool sdkTags)
 Text CNameFor(TextView name)
 {
     Text out(name);
-    if (!IsReservedInC(out)) return out;
+    // A name that <windows.h> defines as a macro (MessageBox, MB_OK) would be rewritten where the header meets it.
+    if (!IsReservedInC(out) && !IsSdkObjectMacro(out)) return out;
     // A "_" after it; a name reserved by its form (__x, QUILLMARK_X) is still one with it, so it takes an "x" before.
     out += u'_';
     if (IsReservedInC(out)) out.insert(0, 1, u'x');

@@ -16,6 +16,7 @@
 #include "core/cheader/Names.h"
 #include "core/cheader/Nesting.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/StructLayout.h"
 
 namespace quillmark::cheader {
@@ -945,8 +946,11 @@ void TypeMaker::MakeConstant(Item& item)
     }
     CTypeDecl d;
     d.kind = CTypeDecl::Define;
-    d.name = Text(name);
-    d.values.emplace_back(Text(name), std::move(value));
+    // A constant the SDK defines too gives way to it (PrintDeclarations); one named as a macro that
+    // renames (MessageBox: MessageBoxW) would mean another thing there, so it has a name of its own.
+    const std::optional<SdkName> sdk = target_.sdk ? FindSdkName(name, target_.pointerSize == 8) : std::nullopt;
+    d.name = sdk && (sdk->kinds & kSdkRenamingMacro) ? CNameFor(name) : Text(name);
+    d.values.emplace_back(d.name, std::move(value));
     d.lead = CommentLines(item.source, item.lead);
     out_.push_back(std::move(d));
     ++written_;
