@@ -44,14 +44,29 @@ unsigned KindsOf(const Row& row)
 {
     unsigned kinds = 0;
     for (const char* k = row.kinds; *k; ++k) switch (*k) {
-        case 't': kinds |= kSdkType; break;
-        case 's': kinds |= kSdkTag; break;
-        case 'f': kinds |= kSdkFunction; break;
-        case 'e': kinds |= kSdkEnumerator; break;
-        case 'm': kinds |= kSdkValueMacro; break;
-        case 'r': kinds |= kSdkRenamingMacro; break;
-        case 'p': kinds |= kSdkFunctionMacro; break;
-        default: break;
+        case 't':
+            kinds |= kSdkType;
+            break;
+        case 's':
+            kinds |= kSdkTag;
+            break;
+        case 'f':
+            kinds |= kSdkFunction;
+            break;
+        case 'e':
+            kinds |= kSdkEnumerator;
+            break;
+        case 'm':
+            kinds |= kSdkValueMacro;
+            break;
+        case 'r':
+            kinds |= kSdkRenamingMacro;
+            break;
+        case 'p':
+            kinds |= kSdkFunctionMacro;
+            break;
+        default:
+            break;
         }
     return kinds;
 }
