@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace quillmark::cheader {
 namespace {
@@ -42,32 +43,14 @@ const Row* Find(TextView name)
 
 unsigned KindsOf(const Row& row)
 {
+    static constexpr std::pair<char, unsigned> kLetters[] = {
+        {'t', kSdkType},       {'s', kSdkTag},           {'f', kSdkFunction},      {'e', kSdkEnumerator},
+        {'m', kSdkValueMacro}, {'r', kSdkRenamingMacro}, {'p', kSdkFunctionMacro},
+    };
     unsigned kinds = 0;
-    for (const char* k = row.kinds; *k; ++k) switch (*k) {
-        case 't':
-            kinds |= kSdkType;
-            break;
-        case 's':
-            kinds |= kSdkTag;
-            break;
-        case 'f':
-            kinds |= kSdkFunction;
-            break;
-        case 'e':
-            kinds |= kSdkEnumerator;
-            break;
-        case 'm':
-            kinds |= kSdkValueMacro;
-            break;
-        case 'r':
-            kinds |= kSdkRenamingMacro;
-            break;
-        case 'p':
-            kinds |= kSdkFunctionMacro;
-            break;
-        default:
-            break;
-        }
+    for (const char* k = row.kinds; *k; ++k)
+        for (const auto& [letter, kind] : kLetters)
+            if (*k == letter) kinds |= kind;
     return kinds;
 }
 
