@@ -4,6 +4,7 @@
 #include "core/cheader/resolve/SdkNames.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -13,10 +14,22 @@ namespace {
 
 struct Row {
     const char* name;
-    const char* kinds; // letters, as names.txt has them
-    const char* guard32;
-    const char* guard64; // "-": the trimmed <windows.h>; "x": not on that target
+    const char* rest; // "kinds guard32 guard64", as names.txt has them
 };
+
+/// The rest's words: the kind letters, then where on 32-bit and on 64-bit
+/// Windows ("-": the trimmed <windows.h>; "x": not on that target).
+std::array<std::string_view, 3> Words(const Row& row)
+{
+    std::array<std::string_view, 3> words;
+    std::string_view rest(row.rest);
+    for (std::string_view& word : words) {
+        const std::size_t space = rest.find(' ');
+        word = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    return words;
+}
 
 constexpr Row kRows[] = {
 #include "sdk/names.inc"
@@ -41,16 +54,16 @@ const Row* Find(TextView name)
     return found;
 }
 
-unsigned KindsOf(const Row& row)
+unsigned KindsOf(std::string_view letters)
 {
     static constexpr std::pair<char, unsigned> kLetters[] = {
         {'t', kSdkType},       {'s', kSdkTag},           {'f', kSdkFunction},      {'e', kSdkEnumerator},
         {'m', kSdkValueMacro}, {'r', kSdkRenamingMacro}, {'p', kSdkFunctionMacro},
     };
     unsigned kinds = 0;
-    for (const char* k = row.kinds; *k; ++k)
+    for (const char k : letters)
         for (const auto& [letter, kind] : kLetters)
-            if (*k == letter) kinds |= kind;
+            if (k == letter) kinds |= kind;
     return kinds;
 }
 
@@ -60,10 +73,11 @@ std::optional<SdkName> FindSdkName(TextView name, bool win64)
 {
     const Row* row = Find(name);
     if (!row) return std::nullopt;
-    const std::string_view guard(win64 ? row->guard64 : row->guard32);
+    const std::array<std::string_view, 3> words = Words(*row);
+    const std::string_view guard = words[win64 ? 2 : 1];
     if (guard == "x") return std::nullopt;
     SdkName out;
-    out.kinds = KindsOf(*row);
+    out.kinds = KindsOf(words[0]);
     if (guard != "-") out.guard.assign(guard.begin(), guard.end()); // ASCII
     return out;
 }
@@ -71,7 +85,7 @@ std::optional<SdkName> FindSdkName(TextView name, bool win64)
 bool IsSdkObjectMacro(TextView name)
 {
     const Row* row = Find(name);
-    return row && (KindsOf(*row) & (kSdkValueMacro | kSdkRenamingMacro)) != 0;
+    return row && (KindsOf(Words(*row)[0]) & (kSdkValueMacro | kSdkRenamingMacro)) != 0;
 }
 
 } // namespace quillmark::cheader
