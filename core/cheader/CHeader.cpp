@@ -685,6 +685,7 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
         const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
         Guard guard = Guard::None;
         std::optional<Text> sdkGuard;
+        bool sdkUnion = false;
         if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name)) {
             guard = Guard::SdkTag;
         } else if (windows && type && FindSdkDeclaration(d.name)) {
@@ -693,6 +694,7 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
             guard = Guard::WithoutSdk;
         } else if (type && d.kind == CTypeDecl::Struct && (sdkGuard = SdkGuardOf(d.name, kSdkTag, windows))) {
             guard = Guard::SdkTag;
+            sdkUnion = SdkGuardOf(d.name, kSdkUnion, windows).has_value();
         } else if (d.kind == CTypeDecl::Enumerators) {
             for (const auto& value : d.values)
                 if ((sdkGuard = SdkGuardOf(value.first, kSdkEnumerator | kMacros | kSdkType | kSdkFunction, windows)))
@@ -708,6 +710,7 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
             CTypeDecl guarded = d;
             guarded.guard = guard;
             if (sdkGuard) guarded.sdkGuard = std::move(*sdkGuard);
+            guarded.sdkUnion = sdkUnion;
             PrintTypeDecl(guarded, out);
         }
         if (options_.blocks)

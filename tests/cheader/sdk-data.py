@@ -58,7 +58,7 @@ FULL_HEADERS = [
 ]
 NAMES_HEAD = """# Every name <windows.h> declares, as mingw-w64's headers declare it: a name,
 # what it is, and where on 32-bit and on 64-bit Windows. What it is, as
-# letters: t a typedef, s a struct, union or enum tag, f a function or
+# letters: t a typedef, s a struct tag, u a union tag, n an enum tag, f a function or
 # variable, e an enumerator, m a macro of a value, r a macro that renames
 # (MessageBox: MessageBoxW), p a macro with parameters. Where: "-" for
 # <windows.h> as WIN32_LEAN_AND_MEAN trims it, the guard of the header that a
@@ -86,9 +86,9 @@ def declared(triple, text):
         m = top.match(line)
         if m and " implicit " not in line:
             if m.group(1) in ("RecordDecl", "EnumDecl"):
-                tag = re.search(r"\b(?:struct|union|enum) (\w+)(?: definition)?$", line)
+                tag = re.search(r"\b(struct|union|enum) (\w+)(?: definition)?$", line)
                 if tag:
-                    names.setdefault(tag.group(1), set()).add("s")
+                    names.setdefault(tag.group(2), set()).add({"struct": "s", "union": "u", "enum": "n"}[tag.group(1)])
             elif name := re.search(r" (\w+) '", line):
                 names.setdefault(name.group(1), set()).add("t" if m.group(1) == "TypedefDecl" else "f")
         elif enumerator.match(line) and (name := re.search(r" (\w+) '", line)):
@@ -190,7 +190,7 @@ def name_checks(sdk, bit, lean):
         # Kinds are those of both targets: a name that is a macro on one (Handle64ToHandle) and a function on
         # the other is held to being one of them.
         macro = bool(set(kinds) & set("mrp"))
-        if set(kinds) <= set("mrp"):
+        if set(kinds) <= set("mrp"):  # tags are not checked: "struct X *" holds of any X
             lines.append(f"#ifndef {name}\n#error {name} is no macro\n#endif")
             continue
         for kind, check in (("t", f"typedef {name} qm_type_{name};"), ("f", f"(void)sizeof(&{name});"),

@@ -89,6 +89,7 @@ struct CTypeDecl {
     /// empty for the test of QUILLMARK_NO_WINDOWS_H, in a header that
     /// includes <windows.h> itself.
     Text sdkGuard;
+    bool sdkUnion = false; // SdkTag: the SDK's tag is a union's
 };
 
 /// What --layout-asserts checks of one type: its size and each field's offset.

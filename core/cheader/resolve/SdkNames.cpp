@@ -57,8 +57,9 @@ const Row* Find(TextView name)
 unsigned KindsOf(std::string_view letters)
 {
     static constexpr std::pair<char, unsigned> kLetters[] = {
-        {'t', kSdkType},       {'s', kSdkTag},           {'f', kSdkFunction},      {'e', kSdkEnumerator},
-        {'m', kSdkValueMacro}, {'r', kSdkRenamingMacro}, {'p', kSdkFunctionMacro},
+        {'t', kSdkType},           {'s', kSdkTag},           {'u', kSdkTag | kSdkUnion},
+        {'n', kSdkTag | kSdkEnum}, {'f', kSdkFunction},      {'e', kSdkEnumerator},
+        {'m', kSdkValueMacro},     {'r', kSdkRenamingMacro}, {'p', kSdkFunctionMacro},
     };
     unsigned kinds = 0;
     for (const char k : letters)

@@ -14,7 +14,9 @@ namespace quillmark::cheader {
 /// What a name is in the SDK, as bits: one name may be several (a struct tag and a typedef).
 enum SdkKind : unsigned {
     kSdkType = 1,           // a typedef
-    kSdkTag = 2,            // a struct, union or enum tag
+    kSdkTag = 2,            // a struct, union or enum tag; kSdkUnion or kSdkEnum says which
+    kSdkUnion = 128,        // the tag is a union's
+    kSdkEnum = 256,         // the tag is an enum's
     kSdkFunction = 4,       // a function or a variable
     kSdkEnumerator = 8,     // an enumerator
     kSdkValueMacro = 16,    // #define MB_OK 0x00000000L

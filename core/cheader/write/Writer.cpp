@@ -181,7 +181,8 @@ void PrintTypeDecl(const CTypeDecl& d, Text& body)
     if (d.guard == Guard::WithoutSdk || d.guard == Guard::SdkTag) PrintWithoutSdk(d.sdkGuard, body);
     if (d.guard == Guard::Undefined) body += u"#if !defined(" + d.name + u")\n";
     PrintDeclaration(d, body);
-    if (d.guard == Guard::SdkTag) body += u"#else\ntypedef struct " + d.name + u' ' + d.name + u";\n";
+    if (d.guard == Guard::SdkTag)
+        body += (d.sdkUnion ? u"#else\ntypedef union " : u"#else\ntypedef struct ") + d.name + u' ' + d.name + u";\n";
     if (d.guard != Guard::None) body += u"#endif\n";
 }
 
