@@ -688,9 +688,8 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
         bool sdkUnion = false;
         if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name)) {
             guard = Guard::SdkTag;
-        } else if (windows && type && FindSdkDeclaration(d.name)) {
-            guard = Guard::WithoutSdk;
-        } else if (type && (sdkGuard = SdkGuardOf(d.name, kSdkType | kMacros, windows))) {
+        } else if (type && ((windows && FindSdkDeclaration(d.name)) ||
+                            (sdkGuard = SdkGuardOf(d.name, kSdkType | kMacros, windows)))) {
             guard = Guard::WithoutSdk;
         } else if (type && d.kind == CTypeDecl::Struct && (sdkGuard = SdkGuardOf(d.name, kSdkTag, windows))) {
             guard = Guard::SdkTag;
