@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/cheader/CHeader.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/codec/Codec.h"
 
 namespace quillmark::cheader {
@@ -493,6 +494,46 @@ TEST_P(HeaderRule, GivesItsPrototypesAndWarnings)
 INSTANTIATE_TEST_SUITE_P(Rules, HeaderRule, testing::ValuesIn(kRows));
 
 // Every front end names a target by its row: each name parses to its own row, and no two rows share one.
+// The SDK's names as the data has them, per target: what a name is, and the guard of the header that declares it
+// where only a whole <windows.h> does; the first and last rows and names between rows, for the search.
+TEST(SdkNames, EachNameIsWhatAndWhereTheHeadersDeclareIt)
+{
+    struct Case {
+        const char* name;
+        bool win64;
+        unsigned kinds; // 0: no such name on that target
+        const char* guard;
+    };
+    const Case cases[] = {
+        {"MessageBox", false, kSdkRenamingMacro, ""},
+        {"MessageBoxW", true, kSdkFunction, ""},
+        {"_LARGE_INTEGER", false, kSdkTag | kSdkUnion, ""},
+        {"MMRESULT", true, kSdkType, "_INC_MMSYSTEM"},
+        {"CHAR_BIT", false, kSdkValueMacro, "_WINSCARD_H_"}, // <limits.h> comes with 64-bit's trimmed one
+        {"CHAR_BIT", true, kSdkValueMacro, ""},
+        {"CONTEXT_i386", false, kSdkValueMacro, ""},
+        {"CONTEXT_i386", true, 0, ""},
+        {"ABC", false, kSdkType, ""},
+        {"wvsprintfW", false, kSdkFunction, ""},
+        {"A", false, 0, ""},
+        {"zzzz", false, 0, ""},
+        {"MessageBo", false, 0, ""},
+        {"MessageBoxWx", false, 0, ""},
+        {"MessageBox\xC3\xA9", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<SdkName> found = FindSdkName(Utf16(c.name), c.win64);
+        EXPECT_EQ(found.has_value(), c.kinds != 0) << c.name << (c.win64 ? " on 64-bit" : "");
+        if (!found || c.kinds == 0) continue;
+        EXPECT_EQ(found->kinds, c.kinds) << c.name;
+        EXPECT_EQ(Utf8(found->guard), c.guard) << c.name;
+    }
+    EXPECT_TRUE(IsSdkObjectMacro(u"DELETE"));
+    EXPECT_TRUE(IsSdkObjectMacro(u"MessageBox"));
+    EXPECT_FALSE(IsSdkObjectMacro(u"MessageBoxW"));
+    EXPECT_FALSE(IsSdkObjectMacro(u"MAKELONG")); // with parameters: a field of its name stays
+}
+
 TEST(Targets, EachNameParsesToItsRow)
 {
     std::set<std::string_view> names;
