@@ -312,6 +312,7 @@ private:
     IncludeBudget budget_;                                        // shared by every unit's include files
     std::optional<Diagnostic> error_;
     std::optional<bool> usesWindows_;   // UsesWindows, once asked
+    std::unordered_set<Text> sdkSelf_;  // the SDK's names a unit declares as the System type of that spelling
     std::size_t printedPrototypes_ = 0; // of the body and the declarations, what is kept as blocks
     std::size_t printedDeclarations_ = 0;
     // A library's header only.
@@ -608,7 +609,7 @@ Text Run::Frame(TextView unitName, unsigned includes, bool conventions, const st
         // A name a unit declares is its own, whatever the SDK calls it.
         std::vector<Text> sdk;
         for (const Text& n : sdkNames_.Names())
-            if (!layouts_.DeclaredAnywhere(n) || isSdkName(n)) sdk.push_back(n);
+            if (!layouts_.DeclaredAnywhere(n) || isSdkName(n) || sdkSelf_.count(n) != 0) sdk.push_back(n);
         for (const SdkDeclaration& d : SdkDeclarationsFor(sdk))
             frame_.sdkDeclarations.emplace_back(Text(d.name), Text(d.declaration));
         if (!frame_.sdkDeclarations.empty()) {
@@ -681,6 +682,14 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
     constexpr unsigned kMacros = kSdkValueMacro | kSdkRenamingMacro;
     for (const CTypeDecl* p : decls) {
         const CTypeDecl& d = *p;
+        // GUID = TGUID, HANDLE = THandle: the System type's C spelling is the SDK's of the same name, so the
+        // typedef would declare the name as itself; the SDK's declaration (or its stand-in) is the type.
+        if (facts_.sdk && d.kind == CTypeDecl::Typedef && d.members.empty() && d.dims.empty() && d.type.stars == 0 &&
+            !d.type.isConst && d.type.base == d.name && FindSdkDeclaration(d.name)) {
+            sdkSelf_.insert(d.name);
+            sdkNames_.Note(d);
+            continue;
+        }
         using Guard = CTypeDecl::Guard;
         const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
         Guard guard = Guard::None;
