@@ -719,6 +719,7 @@ void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool win
             guarded.guard = guard;
             if (sdkGuard) guarded.sdkGuard = std::move(*sdkGuard);
             guarded.sdkUnion = sdkUnion;
+            guarded.standIn = guard != Guard::Undefined && FindSdkDeclaration(d.name).has_value();
             PrintTypeDecl(guarded, out);
         }
         if (options_.blocks)

@@ -206,7 +206,9 @@ const Row kRows[] = {
      "unit U; interface\ntype\n  Bool = ByteBool;\n  DWORD = QWord;\n  TCount = type Cardinal;\n  TAlso = TCount;\n"
      "  PRec = ^TRec;\n  TRec = record X: Integer; end;\n  TLoop = TLoop;\n"
      "procedure P(A: Bool; B: DWORD; C: TAlso; D: PRec; E: TRec; F: TLoop); cdecl;\nimplementation\nend.\n",
-     "typedef unsigned char Bool;\n#if !defined(_WINDOWS_)\ntypedef unsigned long long DWORD;\n#endif\n"
+     "typedef unsigned char Bool;\n#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_DWORD)\n#define "
+     "QUILLMARK_SDK_DWORD\n"
+     "typedef unsigned long long DWORD;\n#endif\n"
      "typedef unsigned int TCount;\n"
      "typedef TCount TAlso;\ntypedef struct TRec *PRec;\ntypedef struct TRec {\n    int X;\n} TRec;\n",
      "9: type TLoop: 'TLoop' contains itself; left out\n"

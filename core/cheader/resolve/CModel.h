@@ -90,6 +90,10 @@ struct CTypeDecl {
     /// includes <windows.h> itself.
     Text sdkGuard;
     bool sdkUnion = false; // SdkTag: the SDK's tag is a union's
+    /// WithoutSdk and SdkTag: the header mode has a stand-in of the SDK's
+    /// declaration of the name, which the header (or one before it) may
+    /// declare without <windows.h>; then the stand-in stands for the unit's.
+    bool standIn = false;
 };
 
 /// What --layout-asserts checks of one type: its size and each field's offset.

@@ -164,9 +164,15 @@ void PrintDeclaration(const CTypeDecl& d, Text& body)
 
 /// The test under which the SDK has not declared a name: the header's own
 /// <windows.h> was not included, or the SDK's header of the name was not.
-void PrintWithoutSdk(const Text& sdkGuard, Text& body)
+void PrintWithoutSdk(const Text& sdkGuard, Text& body, const Text& standIn = {})
 {
-    body += sdkGuard.empty() ? u"#if defined(QUILLMARK_NO_WINDOWS_H)\n" : u"#if !defined(" + sdkGuard + u")\n";
+    body += sdkGuard.empty() ? u"#if defined(QUILLMARK_NO_WINDOWS_H)" : u"#if !defined(" + sdkGuard + u")";
+    if (standIn.empty()) {
+        body += u'\n';
+        return;
+    }
+    // Where a stand-in came first it is the type; declared here, the name needs no stand-in after.
+    body += u" && !defined(QUILLMARK_SDK_" + standIn + u")\n#define QUILLMARK_SDK_" + standIn + u'\n';
 }
 
 } // namespace
@@ -178,7 +184,8 @@ void PrintTypeDecl(const CTypeDecl& d, Text& body)
     using Guard = CTypeDecl::Guard;
     // QUILLMARK_NO_WINDOWS_H: the header's user, or the header itself where
     // the compiler has no <windows.h>, defines it (PrintHeader).
-    if (d.guard == Guard::WithoutSdk || d.guard == Guard::SdkTag) PrintWithoutSdk(d.sdkGuard, body);
+    if (d.guard == Guard::WithoutSdk || d.guard == Guard::SdkTag)
+        PrintWithoutSdk(d.sdkGuard, body, d.standIn ? d.name : Text());
     if (d.guard == Guard::Undefined) body += u"#if !defined(" + d.name + u")\n";
     PrintDeclaration(d, body);
     if (d.guard == Guard::SdkTag)

@@ -4,7 +4,9 @@
   with <windows.h> the SDK's declarations stand, without it the unit's. A
   name a whole <windows.h> declares and the trimmed one the header includes
   does not (mmsystem's MMRESULT) stays the unit's unless that header came
-  first. A parameter named as one of the SDK's macros is renamed. }
+  first. Without <windows.h>, the stand-in of an SDK type (ULARGE_INTEGER's
+  ULONGLONG) stands for the unit's declaration of that name, as the SDK's
+  would. A parameter named as one of the SDK's macros is renamed. }
 unit SdkAgain;
 
 {$MINENUMSIZE 4}
@@ -18,12 +20,14 @@ type
   LPCWCH = PWideChar;
   PCWCH = PWideChar;
   MMRESULT = UINT;
+  ULONGLONG = Int64;
   _SID_NAME_USE = (SidTypeUser = 1, SidTypeGroup, SidTypeDomain);
   SID_NAME_USE = _SID_NAME_USE;
   TLookup = record
     Name: LPCWCH;
     Use: SID_NAME_USE;
     Result: MMRESULT;
+    Size: ULARGE_INTEGER;
   end;
 
 function lstrlenW(lpString: LPCWCH): Integer; stdcall; external kernel32;

@@ -47,6 +47,18 @@ typedef void *HWND;
 #define QUILLMARK_SDK_UINT
 typedef unsigned int UINT;
 #endif
+#ifndef QUILLMARK_SDK_DWORD
+#define QUILLMARK_SDK_DWORD
+typedef unsigned long DWORD;
+#endif
+#ifndef QUILLMARK_SDK_ULONGLONG
+#define QUILLMARK_SDK_ULONGLONG
+typedef unsigned long long ULONGLONG;
+#endif
+#ifndef QUILLMARK_SDK_ULARGE_INTEGER
+#define QUILLMARK_SDK_ULARGE_INTEGER
+typedef union _ULARGE_INTEGER { struct { DWORD LowPart; DWORD HighPart; }; struct { DWORD LowPart; DWORD HighPart; } u; ULONGLONG QuadPart; } ULARGE_INTEGER;
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -62,6 +74,10 @@ typedef wchar_t *PCWCH;
 #if !defined(_INC_MMSYSTEM)
 typedef UINT MMRESULT;
 #endif
+#if defined(QUILLMARK_NO_WINDOWS_H) && !defined(QUILLMARK_SDK_ULONGLONG)
+#define QUILLMARK_SDK_ULONGLONG
+typedef long long ULONGLONG;
+#endif
 typedef uint32_t _SID_NAME_USE;
 #if defined(QUILLMARK_NO_WINDOWS_H)
 enum { SidTypeUser = 1, SidTypeGroup, SidTypeDomain };
@@ -73,6 +89,7 @@ typedef struct TLookup {
     LPCWCH Name;
     SID_NAME_USE Use;
     MMRESULT Result;
+    ULARGE_INTEGER Size;
 } TLookup;
 
 #if defined(QUILLMARK_NO_WINDOWS_H)
@@ -89,12 +106,9 @@ BOOL __stdcall Show(HWND MessageBox_, wchar_t *Text, TLookup *Lookup);
 _Static_assert(sizeof(LPCWCH) == 8, "LPCWCH: size");
 _Static_assert(sizeof(PCWCH) == 8, "PCWCH: size");
 _Static_assert(sizeof(MMRESULT) == 4, "MMRESULT: size");
+_Static_assert(sizeof(ULONGLONG) == 8, "ULONGLONG: size");
 _Static_assert(sizeof(_SID_NAME_USE) == 4, "_SID_NAME_USE: size");
 _Static_assert(sizeof(SID_NAME_USE) == 4, "SID_NAME_USE: size");
-_Static_assert(sizeof(TLookup) == 16, "TLookup: size");
-_Static_assert(offsetof(TLookup, Name) == 0, "TLookup.Name: offset");
-_Static_assert(offsetof(TLookup, Use) == 8, "TLookup.Use: offset");
-_Static_assert(offsetof(TLookup, Result) == 12, "TLookup.Result: offset");
 #endif
 
 #endif /* SDKAGAIN_PAS_H */

@@ -30,16 +30,20 @@ extern "C" {
 #if !defined(MB_ICONHAND)
 #define MB_ICONHAND 0x10
 #endif
-#if !defined(_WINDOWS_)
+#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_DWORD)
+#define QUILLMARK_SDK_DWORD
 typedef unsigned int DWORD;
 #endif
-#if !defined(_WINDOWS_)
+#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_UINT)
+#define QUILLMARK_SDK_UINT
 typedef unsigned int UINT;
 #endif
-#if !defined(_WINDOWS_)
+#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_BOOL)
+#define QUILLMARK_SDK_BOOL
 typedef int BOOL;
 #endif
-#if !defined(_WINDOWS_)
+#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_HWND)
+#define QUILLMARK_SDK_HWND
 typedef void *HWND;
 #endif
 #if !defined(_WINDOWS_)
@@ -53,7 +57,8 @@ typedef struct _FILETIME {
 #else
 typedef struct _FILETIME _FILETIME;
 #endif
-#if !defined(_WINDOWS_)
+#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_FILETIME)
+#define QUILLMARK_SDK_FILETIME
 typedef _FILETIME FILETIME;
 #endif
 typedef _FILETIME TFileTime;
