@@ -79,6 +79,22 @@ function(convert name columns)
   file(WRITE "${OUT}/${name}.inc" "${rows}")
 endfunction()
 
+# names.txt, some 47,000 lines of a name and three words, is too long for the
+# walk above: its lines become rows in one pass over the list of them.
+function(convert_names)
+  file(STRINGS "${IN}/names.txt" lines REGEX "^[^#]")
+  list(FILTER lines EXCLUDE REGEX "^[A-Za-z_][A-Za-z0-9_]* [a-z]+ [A-Za-z0-9_-]+ [A-Za-z0-9_-]+$")
+  if(lines)
+    list(GET lines 0 bad)
+    message(FATAL_ERROR "names.txt: not a name, its kinds and two guards: ${bad}")
+  endif()
+  file(STRINGS "${IN}/names.txt" lines REGEX "^[^#]")
+  # A name and the rest of its line: the few hundred different rests are each one string of the program.
+  list(TRANSFORM lines REPLACE "^([^ ]+) (.+)$" "    {\"\\1\", \"\\2\"},")
+  list(JOIN lines "\n" rows)
+  file(WRITE "${OUT}/names.inc" "// Generated from core/cheader/sdk/names.txt by cmake/SdkTables.cmake.\n${rows}\n")
+endfunction()
+
 file(MAKE_DIRECTORY "${OUT}")
 convert(declarations "s*")
 convert(records "k;s;n;n;n;n")
@@ -87,3 +103,4 @@ convert(constants "k;n")
 convert(units "k;s")
 convert(libraries "k")
 convert(shared-names "s")
+convert_names()

@@ -38,6 +38,7 @@
 #include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/Types.h"
 #include "core/cheader/write/c/Routines.h"
 #include "core/cheader/write/c/Writer.h"
@@ -199,6 +200,15 @@ private:
     /// A stdcall routine's bytes of arguments on 32-bit Windows, from its C prototype in unit.
     std::optional<std::uint32_t> ArgumentBytes(const CPrototype& p, std::size_t unit);
     void PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool windows, Text& out);
+    /// Whether the header includes <windows.h>: its unit (a library: any of
+    /// its units) uses a unit that stands for it, itself or through the
+    /// units it uses, whose headers it includes. Asked once the uses are read.
+    bool UsesWindows();
+    /// Where the SDK declares name as one of kinds (SdkKind bits), the
+    /// guard the header gives way to it under (CTypeDecl::sdkGuard); else nothing.
+    std::optional<Text> SdkGuardOf(TextView name, unsigned kinds, bool windows) const;
+    /// A prototype of a name the SDK declares, or one its macros rewrite, gives way to the SDK's.
+    void GiveWay(CPrototype& p);
     /// The whole header around body: the frame, its includes and SDK declarations, the layout checks.
     /// isSdkName: whether a type the units declare stands for the SDK's of its name (DWORD = Windows.DWORD).
     Text Frame(TextView unitName, unsigned includes, bool conventions, const std::vector<CLayoutCheck>& checks,
@@ -305,6 +315,8 @@ private:
     std::pair<const Expanded*, std::size_t> ownUse_{};            // its use being read: its text and offset
     IncludeBudget budget_;                                        // shared by every unit's include files
     std::optional<Diagnostic> error_;
+    std::optional<bool> usesWindows_;   // UsesWindows, once asked
+    std::unordered_set<Text> sdkSelf_;  // the SDK's names a unit declares as the System type of that spelling
     std::size_t printedPrototypes_ = 0; // of the body and the declarations, what is kept as blocks
     std::size_t printedDeclarations_ = 0;
     // A library's header only.
@@ -581,7 +593,8 @@ CHeader Run::Translate(TextView text)
     const CWriting writing{facts_, &macros_};
     for (const model::Item& item : resolved.items) {
         if (item.kind != model::Item::Kind::Routine) continue;
-        const CPrototype p = CRoutine(item.routine, writing, includes);
+        CPrototype p = CRoutine(item.routine, writing, includes);
+        GiveWay(p);
         PrintPrototype(p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
         if (facts_.windowsSdk) sdkNames_.Note(p);
@@ -589,7 +602,7 @@ CHeader Run::Translate(TextView text)
         frame_.conventions = frame_.conventions || !p.convention.empty();
     }
     Text declarations;
-    const bool windows = ((frame_.includes | includes | types.Includes()) & kIncludeWindows) != 0;
+    const bool windows = UsesWindows();
     std::vector<const CTypeDecl*> all;
     all.reserve(types.Declarations().size());
     for (const CTypeDecl& d : types.Declarations()) all.push_back(&d);
@@ -619,11 +632,12 @@ Text Run::Frame(TextView unitName, unsigned includes, bool conventions, const st
     if (name.empty()) name = u"HEADER";
     frame_.guard = IncludeGuard(name);
     frame_.includes |= includes;
+    frame_.windowsHeader = UsesWindows();
     if (frame_.includes & kIncludeWindows) {
         // A name a unit declares is its own, whatever the SDK calls it.
         std::vector<Text> sdk;
         for (const Text& n : sdkNames_.Names())
-            if (!layouts_.DeclaredAnywhere(n) || isSdkName(n)) sdk.push_back(n);
+            if (!layouts_.DeclaredAnywhere(n) || isSdkName(n) || sdkSelf_.count(n) != 0) sdk.push_back(n);
         for (const SdkDeclaration& d : SdkDeclarationsFor(sdk))
             frame_.sdkDeclarations.emplace_back(Text(d.name), Text(d.declaration));
         if (!frame_.sdkDeclarations.empty()) {
@@ -648,27 +662,92 @@ Text Run::Frame(TextView unitName, unsigned includes, bool conventions, const st
     return PrintHeader(frame_, body);
 }
 
+bool Run::UsesWindows()
+{
+    if (!facts_.windowsSdk) return false;
+    if (usesWindows_) return *usesWindows_;
+    bool uses = (frame_.includes & kIncludeWindows) != 0; // the unit's own uses, or a library's units'
+    std::vector<std::size_t> walk{0};
+    std::unordered_set<std::size_t> seen{0};
+    while (!uses && !walk.empty()) {
+        const Scope::Unit& u = scope_.At(walk.back());
+        walk.pop_back();
+        uses = u.cHeader;
+        for (const std::size_t used : u.uses)
+            if (seen.insert(used).second) walk.push_back(used);
+    }
+    usesWindows_ = uses;
+    return uses;
+}
+
+std::optional<Text> Run::SdkGuardOf(TextView name, unsigned kinds, bool windows) const
+{
+    if (!facts_.windowsSdk) return std::nullopt;
+    std::optional<SdkName> found = FindSdkName(name, facts_.pointerSize == 8);
+    if (!found || (found->kinds & kinds) == 0) return std::nullopt;
+    // What the trimmed <windows.h> declares is there with the header's own include; elsewhere its guard tells.
+    if (found->guard.empty() && !windows) return Text(u"_WINDOWS_");
+    return std::move(found->guard);
+}
+
+void Run::GiveWay(CPrototype& p)
+{
+    const unsigned kinds = kSdkFunction | kSdkValueMacro | kSdkRenamingMacro | kSdkFunctionMacro;
+    if (std::optional<Text> guard = SdkGuardOf(p.name, kinds, UsesWindows())) {
+        p.withoutSdk = true;
+        p.sdkGuard = std::move(*guard);
+    }
+}
+
 void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool windows, Text& out)
 {
-    // Where <windows.h> is included, a type the unit declares again under the
-    // SDK's name is the SDK's, and so is a constant the SDK defines too (its
-    // own spelling of the value, which a second #define would only warn of).
+    // Where the SDK's header is included, a type the unit declares again under
+    // the SDK's name is the SDK's (whatever the SDK's own type is: the unit
+    // declares the Windows API after it), and so is a constant the SDK defines
+    // too (its own spelling of the value, which a second #define would only
+    // warn of), and an enum whose names the SDK declares. A name one of the
+    // SDK's macros would rewrite gives way too.
+    constexpr unsigned kMacros = kSdkValueMacro | kSdkRenamingMacro;
     for (const CTypeDecl* p : decls) {
         const CTypeDecl& d = *p;
+        // GUID = TGUID, HANDLE = THandle: the System type's C spelling is the SDK's of the same name, so the
+        // typedef would declare the name as itself; the SDK's declaration (or its stand-in) is the type.
+        if (facts_.windowsSdk && d.kind == CTypeDecl::Typedef && d.members.empty() && d.dims.empty() &&
+            d.type.stars == 0 && !d.type.isConst && d.type.base == d.name && FindSdkDeclaration(d.name)) {
+            sdkSelf_.insert(d.name);
+            sdkNames_.Note(d);
+            continue;
+        }
         using Guard = CTypeDecl::Guard;
         const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
         Guard guard = Guard::None;
-        if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name))
+        std::optional<Text> sdkGuard;
+        bool sdkUnion = false;
+        if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name)) {
             guard = Guard::SdkTag;
-        else if (windows && type && FindSdkDeclaration(d.name))
+        } else if (type && ((windows && FindSdkDeclaration(d.name)) ||
+                            (sdkGuard = SdkGuardOf(d.name, kSdkType | kMacros, windows)))) {
             guard = Guard::WithoutSdk;
-        else if (windows && d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos)
+        } else if (type && d.kind == CTypeDecl::Struct && (sdkGuard = SdkGuardOf(d.name, kSdkTag, windows))) {
+            guard = Guard::SdkTag;
+            sdkUnion = SdkGuardOf(d.name, kSdkUnion, windows).has_value();
+        } else if (d.kind == CTypeDecl::Enumerators) {
+            for (const auto& value : d.values)
+                if ((sdkGuard = SdkGuardOf(value.first, kSdkEnumerator | kMacros | kSdkType | kSdkFunction, windows)))
+                    break;
+            if (sdkGuard) guard = Guard::WithoutSdk;
+        } else if (d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos &&
+                   (windows || SdkGuardOf(d.name, kMacros, windows))) {
             guard = Guard::Undefined;
+        }
         if (guard == Guard::None) {
             PrintTypeDecl(d, out);
         } else {
             CTypeDecl guarded = d;
             guarded.guard = guard;
+            if (sdkGuard) guarded.sdkGuard = std::move(*sdkGuard);
+            guarded.sdkUnion = sdkUnion;
+            guarded.standIn = guard != Guard::Undefined && FindSdkDeclaration(d.name).has_value();
             PrintTypeDecl(guarded, out);
         }
         if (options_.blocks)
@@ -1196,8 +1275,9 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
     header_.types = written.size();
     header_.typeDeclarations = written.size() + typesLeftOut;
     Text declarations;
-    PrintDeclarations(decls, ((frame_.includes | includes) & kIncludeWindows) != 0, declarations);
-    for (const CPrototype& p : prototypes) {
+    PrintDeclarations(decls, UsesWindows(), declarations);
+    for (CPrototype& p : prototypes) {
+        GiveWay(p);
         PrintPrototype(p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
         if (facts_.windowsSdk) sdkNames_.Note(p);

@@ -18,6 +18,7 @@
 
 #include "core/cheader/CHeader.h"
 #include "core/cheader/MultiTarget.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/codec/Codec.h"
 
 namespace quillmark::cheader {
@@ -77,11 +78,11 @@ const Row kRows[] = {
     {"exported name",
      "function GetModuleHandle(lpModuleName: LPCSTR): HMODULE; stdcall;\n"
      "  external kernel32 name 'GetModuleHandleA';\n",
-     "HMODULE __stdcall GetModuleHandleA(LPCSTR lpModuleName);\n", ""},
+     "#if !defined(_WINDOWS_)\nHMODULE __stdcall GetModuleHandleA(LPCSTR lpModuleName);\n#endif\n", ""},
     {"exported name from the implementation",
      "unit U; interface\nfunction Beep(F, D: DWORD): BOOL; stdcall;\nimplementation\n"
      "function Beep; external 'kernel32.dll' name 'Beep' + '';\nend.\n",
-     "BOOL __stdcall Beep(DWORD F, DWORD D);\n", ""},
+     "#if !defined(_WINDOWS_)\nBOOL __stdcall Beep(DWORD F, DWORD D);\n#endif\n", ""},
     {"Windows widths, SDK spellings",
      "function F(a: Integer; b: LongInt; c: Cardinal; d: LongWord; e: Char; f: Word; g: SmallInt; h: Byte;\n"
      "  i: ShortInt; j: UInt64; k: NativeInt; l: NativeUInt; m: Boolean; n: LongBool; o: WideChar;\n"
@@ -206,7 +207,10 @@ const Row kRows[] = {
      "unit U; interface\ntype\n  Bool = ByteBool;\n  DWORD = QWord;\n  TCount = type Cardinal;\n  TAlso = TCount;\n"
      "  PRec = ^TRec;\n  TRec = record X: Integer; end;\n  TLoop = TLoop;\n"
      "procedure P(A: Bool; B: DWORD; C: TAlso; D: PRec; E: TRec; F: TLoop); cdecl;\nimplementation\nend.\n",
-     "typedef unsigned char Bool;\ntypedef unsigned long long DWORD;\ntypedef unsigned int TCount;\n"
+     "typedef unsigned char Bool;\n#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_DWORD)\n#define "
+     "QUILLMARK_SDK_DWORD\n"
+     "typedef unsigned long long DWORD;\n#endif\n"
+     "typedef unsigned int TCount;\n"
      "typedef TCount TAlso;\ntypedef struct TRec *PRec;\ntypedef struct TRec {\n    int X;\n} TRec;\n",
      "9: type TLoop: 'TLoop' contains itself; left out\n"
      "10: type TLoop is not in the header ('TLoop' contains itself) in P; left out\n"},
@@ -264,7 +268,9 @@ const Row kRows[] = {
     {"an ANSI export makes Char one byte",
      "function GetCommandLine(P: PChar): PChar; stdcall; external 'kernel32.dll' name 'GetCommandLineA';\n"
      "function GetCommandLine(P: PChar): PChar; stdcall; external 'kernel32.dll' name 'GetCommandLineW';\n",
-     "char *__stdcall GetCommandLineA(char *P);\nwchar_t *__stdcall GetCommandLineW(wchar_t *P);\n", ""},
+     "#if !defined(_WINDOWS_)\nchar *__stdcall GetCommandLineA(char *P);\n#endif\n#if !defined(_WINDOWS_)\nwchar_t "
+     "*__stdcall GetCommandLineW(wchar_t *P);\n#endif\n",
+     ""},
     {"register is left out, pascal written with a warning, safecall an HRESULT with the result after the parameters",
      "procedure Plain(X: Integer);\nprocedure Old; pascal;\nfunction Safe: Integer; safecall;\n",
      "void Old(void);\nHRESULT __stdcall Safe(int *Result);\n",
@@ -284,7 +290,9 @@ const Row kRows[] = {
     {"imports from the Windows system libraries are stdcall where they do not say",
      "function GetTickCount: DWORD; external 'kernel32';\nfunction GetDC(W: HWND): HDC; external user32;\n"
      "function Mine: Integer; external 'mine.dll';\nfunction Beep(F, D: DWORD): BOOL; external 'KERNEL32.DLL';\n",
-     "DWORD __stdcall GetTickCount(void);\nHDC __stdcall GetDC(HWND W);\nBOOL __stdcall Beep(DWORD F, DWORD D);\n",
+     "#if !defined(_WINDOWS_)\nDWORD __stdcall GetTickCount(void);\n#endif\n#if !defined(_WINDOWS_)\nHDC __stdcall "
+     "GetDC(HWND W);\n#endif\n"
+     "#if !defined(_WINDOWS_)\nBOOL __stdcall Beep(DWORD F, DWORD D);\n#endif\n",
      "3: Mine uses the register calling convention (the default), which C cannot call; left out\n"},
     {"other directives leave no trace",
      "function Max(A, B: Integer): Integer; overload; inline; cdecl; deprecated 'use Math'; platform;\n"
@@ -300,7 +308,8 @@ const Row kRows[] = {
      "function CreateFileW(lpFileName: PWideChar;\n  dwDesiredAccess: DWORD\n  ): THandle;\n  stdcall;\n"
      "{$IFDEF UNICODE}\nprocedure Show(S: PWideChar); stdcall; external 'u' name 'ShowW';\n{$ELSE}\n"
      "procedure Show(S: PAnsiChar); stdcall; external 'u' name 'ShowA';\n{$ENDIF}\n",
-     "HANDLE __stdcall CreateFileW(wchar_t *lpFileName, DWORD dwDesiredAccess);\nvoid __stdcall ShowW(wchar_t *S);\n",
+     "#if !defined(_WINDOWS_)\nHANDLE __stdcall CreateFileW(wchar_t *lpFileName, DWORD dwDesiredAccess);\n#endif\n"
+     "void __stdcall ShowW(wchar_t *S);\n",
      ""},
     {"a parameter or a field named as a constant, which the header #defines, gets a _",
      "unit M; interface\nconst\n  Size = 10;\ntype\n  TRec = record Size, size2: Integer; end;\n"
@@ -331,7 +340,7 @@ const Row kRows[] = {
      "4: constant size_t: a name C reserves; left out\n4: constant WIN32: a name C reserves; left out\n"},
     {"a constant named as a type of <windows.h> is left out on Windows, as its #define would rename the type",
      "unit U; interface\nconst DWORD = 1; HWND = 2; Fine = 3;\nprocedure P(a: DWORD); stdcall;\nimplementation\nend.\n",
-     "#if !defined(Fine)\n#define Fine 3\n#endif\n\nvoid __stdcall P(DWORD a);\n",
+     "#define Fine 3\n\nvoid __stdcall P(DWORD a);\n",
      "2: constant DWORD: the name of a type of <windows.h>; left out\n"
      "2: constant HWND: the name of a type of <windows.h>; left out\n"},
     {"the SDK's tag form is reserved off Windows, and so are the compilers' macros on it",
@@ -492,6 +501,46 @@ TEST_P(HeaderRule, GivesItsPrototypesAndWarnings)
 INSTANTIATE_TEST_SUITE_P(Rules, HeaderRule, testing::ValuesIn(kRows));
 
 // Every front end names a target by its row: each name parses to its own row, and no two rows share one.
+// The SDK's names as the data has them, per target: what a name is, and the guard of the header that declares it
+// where only a whole <windows.h> does; the first and last rows and names between rows, for the search.
+TEST(SdkNames, EachNameIsWhatAndWhereTheHeadersDeclareIt)
+{
+    struct Case {
+        const char* name;
+        bool win64;
+        unsigned kinds; // 0: no such name on that target
+        const char* guard;
+    };
+    const Case cases[] = {
+        {"MessageBox", false, kSdkRenamingMacro, ""},
+        {"MessageBoxW", true, kSdkFunction, ""},
+        {"_LARGE_INTEGER", false, kSdkTag | kSdkUnion, ""},
+        {"MMRESULT", true, kSdkType, "_INC_MMSYSTEM"},
+        {"CHAR_BIT", false, kSdkValueMacro, "_WINSCARD_H_"}, // <limits.h> comes with 64-bit's trimmed one
+        {"CHAR_BIT", true, kSdkValueMacro, ""},
+        {"CONTEXT_i386", false, kSdkValueMacro, ""},
+        {"CONTEXT_i386", true, 0, ""},
+        {"ABC", false, kSdkType, ""},
+        {"wvsprintfW", false, kSdkFunction, ""},
+        {"A", false, 0, ""},
+        {"zzzz", false, 0, ""},
+        {"MessageBo", false, 0, ""},
+        {"MessageBoxWx", false, 0, ""},
+        {"MessageBox\xC3\xA9", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<SdkName> found = FindSdkName(Utf16(c.name), c.win64);
+        EXPECT_EQ(found.has_value(), c.kinds != 0) << c.name << (c.win64 ? " on 64-bit" : "");
+        if (!found || c.kinds == 0) continue;
+        EXPECT_EQ(found->kinds, c.kinds) << c.name;
+        EXPECT_EQ(Utf8(found->guard), c.guard) << c.name;
+    }
+    EXPECT_TRUE(IsSdkObjectMacro(u"DELETE"));
+    EXPECT_TRUE(IsSdkObjectMacro(u"MessageBox"));
+    EXPECT_FALSE(IsSdkObjectMacro(u"MessageBoxW"));
+    EXPECT_FALSE(IsSdkObjectMacro(u"MAKELONG")); // with parameters: a field of its name stays
+}
+
 TEST(Targets, EachNameParsesToItsRow)
 {
     std::set<std::string_view> names;
@@ -517,7 +566,8 @@ std::string AfterGenerated(const CHeader& h)
 
 TEST(HeaderFrame, GuardIncludesAndExternC)
 {
-    const CHeader h = Translate("unit Win.Sys;\ninterface\nprocedure P(A: Char; B: NativeInt; C: HWND); stdcall;\n"
+    const CHeader h = Translate("unit Win.Sys;\ninterface\nuses Windows;\n"
+                                "procedure P(A: Char; B: NativeInt; C: HWND); stdcall;\n"
                                 "implementation\nend.\n");
     EXPECT_EQ(Utf8(h.text),
               std::string(kGenerated) +

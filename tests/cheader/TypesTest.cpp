@@ -70,11 +70,11 @@ TEST_P(TypesGolden, MatchesItsExpectedHeader)
 }
 
 // The Windows unit's records, on the Windows targets alone.
-INSTANTIATE_TEST_SUITE_P(Windows, TypesGolden,
-                         testing::Combine(testing::Values("SdkNames", "ShellImports", "WindowsAgain"),
-                                          testing::Values(Target::Windows, Target::Windows64, Target::WindowsFpc,
-                                                          Target::Windows64Fpc)),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Windows, TypesGolden,
+    testing::Combine(testing::Values("SdkNames", "ShellImports", "WindowsAgain", "SdkOwn", "SdkAgain"),
+                     testing::Values(Target::Windows, Target::Windows64, Target::WindowsFpc, Target::Windows64Fpc)),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Units, TypesGolden,
                          testing::Combine(testing::ValuesIn(kUnits),

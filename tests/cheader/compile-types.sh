@@ -7,7 +7,9 @@
 # mingw-w64 declares dllimport: that one warning is not an error. A Windows
 # header is compiled a second time as without <windows.h>
 # (QUILLMARK_NO_WINDOWS_H), where it declares the SDK's types itself and the
-# layout checks hold those to the Pascal layout too. Skipped (exit code 77)
+# layout checks hold those to the Pascal layout too; and a third time after a
+# whole <windows.h>, as a C user includes it, whose declarations of the SDK's
+# names stand for the unit's and hold the layout checks. Skipped (exit code 77)
 # where the compiler is missing.
 #
 #   compile-types.sh TARGET COMPILER TYPES_DIR
@@ -26,6 +28,12 @@ for header in "$dir"/*."$target".h; do
     case $target in windows*)
         if ! "$cc" -std=c11 -pedantic -Wall -Wextra -Werror -DQUILLMARK_NO_WINDOWS_H -fsyntax-only "$work/check.c"; then
             echo "$header does not compile without <windows.h>"
+            status=1
+        fi
+        # And after the whole <windows.h> of a C user, where the SDK's declarations stand for the unit's.
+        printf '#include <windows.h>\n#include "%s"\n' "$header" >"$work/after.c"
+        if ! "$cc" -std=c11 -pedantic -Wall -Wextra -Werror -fsyntax-only "$work/after.c"; then
+            echo "$header does not compile after <windows.h>"
             status=1
         fi
     esac

@@ -2,11 +2,14 @@
 """The header mode's SDK data (core/cheader/sdk/*.txt) against mingw-w64's own headers, for one Windows target.
 
   sdk-data.py SDK_DIR TARGET C_COMPILER WORK_DIR
+  sdk-data.py --names SDK_DIR    (writes SDK_DIR/names.txt again; needs clang and both mingw-w64 compilers)
 
 Every size, alignment, constant and header the data claims is asserted in a C file that includes <windows.h>
 and compiled by the target's compiler. The stand-in declarations (declarations.txt) are compiled first on their
 own, without <windows.h>, into an object whose symbols' sizes are each declared type's size and alignment and
-each field's offset (common symbols, whose value is their size); the C file then holds the SDK's types to those. Skipped (77) where the compiler is missing.
+each field's offset (common symbols, whose value is their size); the C file then holds the SDK's types to those.
+Every name of names.txt is declared by the headers as what the data says it is, behind the guard it names. Skipped
+(77) where the compiler is missing.
 """
 
 import os
@@ -44,7 +47,164 @@ def top_level_fields(declaration):
     return fields
 
 
+# What a whole <windows.h> adds to one that WIN32_LEAN_AND_MEAN trims, in its order, each header with its guard.
+FULL_HEADERS = [
+    ("cderr", "_INC_CDERR"), ("dde", "_DDEHEADER_INCLUDED_"), ("ddeml", "_INC_DDEMLH"), ("dlgs", "_DLGSH_INCLUDED_"),
+    ("lzexpand", "_LZEXPAND_"), ("mmsystem", "_INC_MMSYSTEM"), ("nb30", "NCB_INCLUDED"), ("rpc", "__RPC_H__"),
+    ("shellapi", "_INC_SHELLAPI"), ("winperf", "_WINPERF_"), ("winsock", "_WINSOCKAPI_"), ("wincrypt", "__WINCRYPT_H__"),
+    ("winefs", "__WINEFS_H__"), ("winscard", "_WINSCARD_H_"), ("winspool", "_WINSPOOL_"), ("ole2", "_OLE2_H_"),
+    ("commdlg", "_INC_COMMDLG"), ("stralign", "__STRALIGN_H_"), ("winsvc", "_WINSVC_"), ("mcx", "_MCX_H_"),
+    ("imm", "_IMM_"),
+]
+NAMES_HEAD = """# Every name <windows.h> declares, as mingw-w64's headers declare it: a name,
+# what it is, and where on 32-bit and on 64-bit Windows. What it is, as
+# letters: t a typedef, s a struct tag, u a union tag, n an enum tag, f a function or
+# variable, e an enumerator, m a macro of a value, r a macro that renames
+# (MessageBox: MessageBoxW), p a macro with parameters. Where: "-" for
+# <windows.h> as WIN32_LEAN_AND_MEAN trims it, the guard of the header that a
+# whole <windows.h> adds (_INC_COMMDLG), or "x" for not on that target. As C11
+# reads them: what only the GNU modes declare (WINNT's) is not here. Made by
+# tests/cheader/sdk-data.py --names; header.sdk.data holds it to the headers.
+# Sorted by byte, as the header mode looks names up.
+"""
+
+
+def declared(triple, text):
+    """The names a C text declares, each with its kinds, from clang's dump of its declarations."""
+    dump = subprocess.run(["clang", "-target", triple, "-std=c11", "-fsyntax-only", "-Xclang", "-ast-dump", "-x", "c", "-"],
+                          input=text, capture_output=True, text=True, check=True).stdout
+    top = re.compile(r"^\|-(TypedefDecl|RecordDecl|EnumDecl|FunctionDecl|VarDecl) ")
+    enumerator = re.compile(r"^\| [ |]*[|`]-EnumConstantDecl ")
+    names, where = {}, ""
+    for line in dump.splitlines():
+        # A declaration's place names its file where it differs from the one before: clang's own
+        # headers (the intrinsics, which gcc declares otherwise) are not the SDK's.
+        if path := re.search(r"<(/[^:>]+):\d+", line):
+            where = path.group(1)
+        if "/clang/" in where:
+            continue
+        m = top.match(line)
+        if m and " implicit " not in line:
+            if m.group(1) in ("RecordDecl", "EnumDecl"):
+                tag = re.search(r"\b(struct|union|enum) (\w+)(?: definition)?$", line)
+                if tag:
+                    names.setdefault(tag.group(2), set()).add({"struct": "s", "union": "u", "enum": "n"}[tag.group(1)])
+            elif name := re.search(r" (\w+) '", line):
+                names.setdefault(name.group(1), set()).add("t" if m.group(1) == "TypedefDecl" else "f")
+        elif enumerator.match(line) and (name := re.search(r" (\w+) '", line)):
+            names.setdefault(name.group(1), set()).add("e")
+    return names
+
+
+def defined(cc, text, predefined):
+    """The macros a C text defines, each as p (with parameters), r (one that becomes another name) or m."""
+    out = subprocess.run([cc, "-std=c11", "-E", "-dM", "-x", "c", "-"], input=text, capture_output=True, text=True, check=True)
+    macros = {}
+    for line in out.stdout.splitlines():
+        m = re.match(r"#define (\w+)(\(?)", line)
+        if m and m.group(1) not in predefined:
+            macros[m.group(1)] = m.group(2) == "("
+    # What each macro of a value becomes; a few expand to what does not preprocess alone, so errors are ignored.
+    plain = [n for n, function in macros.items() if not function]
+    probe = text + "".join(f'@@@ "{n}" {n}\n' for n in plain)
+    out = subprocess.run([cc, "-std=c11", "-E", "-P", "-x", "c", "-"], input=probe, capture_output=True, text=True).stdout
+    becomes = {}
+    for line in out.splitlines():
+        if line.startswith('@@@ "') and '" ' in line:
+            name, expansion = line[5:].split('" ', 1)
+            becomes.setdefault(name, expansion.strip())
+    names = {}
+    for n, function in macros.items():
+        e = becomes.get(n, "")
+        names[n] = {"p" if function else ("r" if re.fullmatch(r"[A-Za-z_]\w*", e) and e != n else "m")}
+    return names
+
+
+def write_names(sdk):
+    found = {}
+    for bit, triple in ((1, "i686-w64-mingw32"), (2, "x86_64-w64-mingw32")):
+        cc = triple + "-gcc"
+        predefined = set(re.findall(r"#define (\w+)", subprocess.run(
+            [cc, "-std=c11", "-E", "-dM", "-x", "c", "/dev/null"], capture_output=True, text=True, check=True).stdout))
+        text, seen = "#define WIN32_LEAN_AND_MEAN\n#include <windows.h>\n", {}
+        for header, guard in [(None, "-")] + FULL_HEADERS:
+            if header:
+                text += f"#include <{header}.h>\n"
+            names = declared(triple, text)
+            for n, kinds in defined(cc, text, predefined).items():
+                names.setdefault(n, set()).update(kinds)
+            for n, kinds in names.items():
+                seen.setdefault(n, [set(), guard])[0].update(kinds)
+        for n, (kinds, guard) in seen.items():
+            # Reserved names, the guard of <windows.h> itself, and the macro that trims it here.
+            if n.startswith("__") or n in ("_WINDOWS_", "WIN32_LEAN_AND_MEAN"):
+                continue
+            row = found.setdefault(n, [set(), "x", "x"])
+            row[0].update(kinds)
+            row[bit] = guard
+    def write():
+        with open(os.path.join(sdk, "names.txt"), "w", encoding="utf-8") as f:
+            f.write(NAMES_HEAD)
+            for n in sorted(found):
+                kinds, guard32, guard64 = found[n]
+                if guard32 != "x" or guard64 != "x":
+                    f.write(f"{n} {''.join(sorted(kinds))} {guard32} {guard64}\n")
+
+    # What gcc does not declare as clang read it (a few of the headers differ by compiler) is left out:
+    # the checks of the test, compiled, name each one at its line.
+    write()
+    for bit, triple in ((1, "i686-w64-mingw32"), (2, "x86_64-w64-mingw32")):
+        for lean in (True, False):
+            while True:
+                lines = name_checks(sdk, bit, lean)
+                text = "#define WIN32_LEAN_AND_MEAN\n#include <windows.h>\n"
+                if not lean:
+                    text += "".join(f"#include <{h}.h>\n" for h, _ in FULL_HEADERS)
+                code = text + "\n".join(lines) + "\n"
+                out = subprocess.run([triple + "-gcc", "-std=c11", "-w", "-fmax-errors=0", "-fsyntax-only", "-x", "c",
+                                      "-"], input=code, capture_output=True, text=True)
+                at = {int(m.group(1)) for m in re.finditer(r"^<stdin>:(\d+):\d+: error", out.stderr, re.M)}
+                if not at:
+                    break
+                source = code.splitlines()
+                for n in {re.findall(r"\w+", source[i - 1])[-1 if "sizeof" in source[i - 1] else 1] for i in at}:
+                    found[n.removeprefix("qm_type_")][bit] = "x"
+                write()
+    return 0
+
+
+def name_checks(sdk, bit, lean):
+    """The C that holds this target's names of names.txt to the headers: each declared as what it is said to be,
+    those of the trimmed <windows.h> (lean) or those a whole one adds."""
+    lines, body, guards, last = [], [], set(), ""
+    for line in rows(sdk, "names"):
+        name, kinds, *where = line.split()
+        if name <= last:
+            raise SystemExit(f"names.txt: {name} is out of order")
+        last = name
+        guard = where[bit - 1]
+        if guard == "x" or (guard == "-") != lean:
+            continue
+        if guard != "-":
+            guards.add(guard)
+        # Kinds are those of both targets: a name that is a macro on one (Handle64ToHandle) and a function on
+        # the other is held to being one of them.
+        macro = bool(set(kinds) & set("mrp"))
+        if set(kinds) <= set("mrp"):  # tags are not checked: "struct X *" holds of any X
+            lines.append(f"#ifndef {name}\n#error {name} is no macro\n#endif")
+            continue
+        for kind, check in (("t", f"typedef {name} qm_type_{name};"), ("f", f"(void)sizeof(&{name});"),
+                            ("e", f"(void)sizeof({name});")):
+            if kind in kinds:
+                (lines if kind == "t" else body).append(f"#ifndef {name}\n{check}\n#endif" if macro else check)
+    lines += [f"#ifndef {g}\n#error {g} is no guard\n#endif" for g in sorted(guards)]
+    lines.append("void qm_names(void) {\n" + "\n".join(body) + "\n}")
+    return lines
+
+
 def main():
+    if sys.argv[1] == "--names":
+        return write_names(sys.argv[2])
     sdk, target, cc, work = sys.argv[1:5]
     if shutil.which(cc) is None:
         print(f"{cc} not found: skipped")
@@ -124,8 +284,21 @@ def main():
             f.write(f"#include <{h}>\n")
         f.write("\n".join(checks + measured) + "\n")
     subprocess.run([cc, "-std=c11", "-Wall", "-Werror", "-fsyntax-only", "-D_WIN32_WINNT=0x0601", check], check=True)
+    # The names: of a whole <windows.h>, as names.txt was made from it.
+    # The names: as names.txt was made, the trimmed <windows.h>, then what a whole one adds.
+    names = []
+    for lean in (True, False):
+        lines = name_checks(sdk, 1 if column == 0 else 2, lean)
+        names += lines
+        check = os.path.join(work, "names-lean.c" if lean else "names.c")
+        with open(check, "w", encoding="utf-8") as f:
+            f.write("#define WIN32_LEAN_AND_MEAN\n#include <windows.h>\n")
+            if not lean:
+                f.write("".join(f"#include <{h}.h>\n" for h, _ in FULL_HEADERS))
+            f.write("\n".join(lines) + "\n")
+        subprocess.run([cc, "-std=c11", "-w", "-fsyntax-only", check], check=True)
     print(f"{target}: {len(checks)} facts of the data and {len(measured)} of its {len(declarations)} stand-in "
-          f"declarations hold against {cc}'s headers ({len(headers)} headers)")
+          f"declarations hold against {cc}'s headers ({len(headers)} headers), and {len(names)} checks of its names")
     return 0
 
 

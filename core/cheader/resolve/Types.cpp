@@ -16,7 +16,9 @@
 #include "core/cheader/Names.h"
 #include "core/cheader/Nesting.h"
 #include "core/cheader/resolve/BuiltIns.h"
+#include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
+#include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/StructLayout.h"
 #include "core/cheader/write/c/Routines.h"
 
@@ -840,11 +842,34 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         std::size_t named = 0;
         const Scope::Qualified via = scope_.Qualify(unit_, qualifier, named);
         const std::optional<LayoutModel::Declared> other = model_.Find(qualifier, name, unit_);
-        if (via == Scope::Qualified::BuiltIn && target_.windowsSdk && FindSdkDeclaration(name)) {
+        const std::optional<SdkName> sdk =
+            target_.windowsSdk ? FindSdkName(name, target_.pointerSize == 8) : std::optional<SdkName>();
+        if (via == Scope::Qualified::BuiltIn && target_.windowsSdk &&
+            (FindSdkDeclaration(name) || (sdk && (sdk->kinds & kSdkType)))) {
             sdkNames_.insert(FoldName(name));
             includes_ |= kIncludeWindows;
             ++written_;
             return;
+        }
+        const std::optional<KnownUnit> known = FindKnownUnit(qualifier);
+        if (via == Scope::Qualified::BuiltIn && target_.windowsSdk && known && (known->includes & kIncludeWindows)) {
+            // _LIST_ENTRY = Windows._LIST_ENTRY: the SDK's struct or union tag, which C names through a
+            // typedef of it (incomplete where there is no <windows.h>, as the SDK's layout is not known here).
+            if (sdk && (sdk->kinds & kSdkTag) && !(sdk->kinds & kSdkEnum)) {
+                CTypeDecl d;
+                d.kind = CTypeDecl::Typedef;
+                d.name = Text(name);
+                d.type.base = ((sdk->kinds & kSdkUnion) ? u"union " : u"struct ") + Text(name);
+                d.lead = CommentLines(item.source, item.lead);
+                includes_ |= kIncludeWindows;
+                out_.push_back(std::move(d));
+                ++written_;
+                return;
+            }
+            // TLargeInteger = Windows.TLargeInteger: a name of the Windows unit's own that the SDK does not
+            // declare and no table here knows; a typedef of itself would be no declaration at all.
+            if (!model_.Of(name, unit_).Valid())
+                return leaveOut(u"Windows." + Text(name) + u" is no name of <windows.h>, and its type is not known");
         }
         if ((via == Scope::Qualified::Unit && other && other->source.data() != c.source.data()) ||
             via == Scope::Qualified::Missing) {
@@ -960,8 +985,11 @@ void TypeMaker::MakeConstant(Item& item)
     }
     CTypeDecl d;
     d.kind = CTypeDecl::Define;
-    d.name = Text(name);
-    d.values.emplace_back(Text(name), std::move(value));
+    // A constant the SDK defines too gives way to it (PrintDeclarations); one named as a macro that
+    // renames (MessageBox: MessageBoxW) would mean another thing there, so it has a name of its own.
+    const std::optional<SdkName> sdk = target_.windowsSdk ? FindSdkName(name, target_.pointerSize == 8) : std::nullopt;
+    d.name = sdk && (sdk->kinds & kSdkRenamingMacro) ? CNameFor(name) : Text(name);
+    d.values.emplace_back(d.name, std::move(value));
     d.lead = CommentLines(item.source, item.lead);
     out_.push_back(std::move(d));
     ++written_;

@@ -229,79 +229,225 @@ typedef struct TLibrary TLibrary;
 typedef struct ELibraryError ELibraryError;
 
 /* The handle of a module the process has loaded. */
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HMODULE __stdcall GetModuleHandleW(LPCWSTR lpModuleName);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HMODULE __stdcall GetModuleHandleA(LPCSTR lpModuleName);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HMODULE __stdcall LoadLibraryW(LPCWSTR lpLibFileName);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall FreeLibrary(HMODULE hLibModule);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 FARPROC __stdcall GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall GetLastError(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void __stdcall SetLastError(DWORD dwErrCode);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void __stdcall Sleep(DWORD dwMilliseconds);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void __stdcall ExitProcess(UINT uExitCode);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 unsigned long __stdcall GetTickCount(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall GetCurrentProcessId(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall GetCurrentThreadId(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 unsigned int __stdcall GetACP(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall CloseHandle(HANDLE hObject);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HANDLE __stdcall CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall ReadFile(HANDLE hFile, void *Buffer, DWORD nNumberOfBytesToRead, DWORD *lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall WriteFile(HANDLE hFile, const void *Buffer, DWORD nNumberOfBytesToWrite, DWORD *lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall GetExitCodeProcess(HANDLE hProcess, DWORD *lpExitCode);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall QueryPerformanceCounter(LARGE_INTEGER *lpPerformanceCount);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall QueryPerformanceFrequency(LARGE_INTEGER *lpFrequency);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void *__stdcall VirtualAlloc(void *lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall VirtualFree(void *lpAddress, SIZE_T dwSize, DWORD dwFreeType);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void *__stdcall GlobalLock(HGLOBAL hMem);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall GlobalUnlock(HGLOBAL hMem);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall lstrlenW(LPCWSTR lpString);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall MulDiv(int nNumber, int nNumerator, int nDenominator);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void __stdcall OutputDebugStringW(LPCWSTR lpOutputString); /* shows in the debugger */
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 DWORD __stdcall GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall Beep(DWORD dwFreq, DWORD dwDuration);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 wchar_t *__stdcall GetCommandLineW(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 unsigned long long __stdcall GetTickCount64(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall MessageBeep(UINT uType /* = MB_OK */);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HWND __stdcall FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall SetWindowTextW(HWND hWnd, LPCWSTR lpString);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall ShowWindow(HWND hWnd, int nCmdShow);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall IsWindowVisible(HWND hWnd);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall DestroyWindow(HWND hWnd);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HDC __stdcall GetDC(HWND hWnd);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall ReleaseDC(HWND hWnd, HDC hDC);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall GetClientRect(HWND hWnd, RECT *lpRect);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall GetCursorPos(POINT *lpPoint);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 LRESULT __stdcall SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 void __stdcall PostQuitMessage(int nExitCode);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall GetSystemMetrics(int nIndex);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 short __stdcall GetKeyState(int nVirtKey);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 long __stdcall GetWindowLongW(HWND hWnd, int nIndex);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HWND __stdcall GetForegroundWindow(void);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __cdecl wsprintfW(LPWSTR Output, LPCWSTR Format, ...);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HGDIOBJ __stdcall GetStockObject(int Index);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HGDIOBJ __stdcall SelectObject(HDC DC, HGDIOBJ p2);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall DeleteObject(HGDIOBJ p1);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HBRUSH __stdcall CreateSolidBrush(COLORREF p1);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 COLORREF __stdcall SetTextColor(HDC DC, COLORREF Color);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall SetBkMode(HDC DC, int BkMode);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall TextOutW(HDC DC, int X, int Y, LPCWSTR Str, int Count);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall Rectangle(HDC DC, int X1, int Y1, int X2, int Y2);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 HDC __stdcall CreateCompatibleDC(HDC DC);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall BitBlt(HDC DestDC, int X, int Y, int Width, int Height, HDC SrcDC, int XSrc, int YSrc, DWORD Rop);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall GetDeviceCaps(HDC DC, int Index);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 long __stdcall RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, HKEY *phkResult);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 long __stdcall RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, PDWORD lpReserved, PDWORD lpType, unsigned char *lpData, PDWORD lpcbData);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 long __stdcall RegCloseKey(HKEY hKey);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall GetUserNameW(LPWSTR lpBuffer, DWORD *nSize);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall OpenProcessToken(HANDLE ProcessHandle, DWORD DesiredAccess, HANDLE *TokenHandle);
+#endif
 
 #ifdef __cplusplus
 }

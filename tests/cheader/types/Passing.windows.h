@@ -8,20 +8,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#if !defined(QUILLMARK_NO_WINDOWS_H) && defined(__has_include)
-#if !__has_include(<windows.h>)
-#define QUILLMARK_NO_WINDOWS_H
-#endif
-#endif
-#ifndef QUILLMARK_NO_WINDOWS_H
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#undef WIN32_LEAN_AND_MEAN
-#else
-#include <windows.h>
-#endif
-#endif
 
 /* Calling conventions are the platform's own where a compiler lacks their keywords. */
 #if !defined(_WIN32)
@@ -34,7 +20,7 @@
 #endif
 
 /* Without <windows.h>, the SDK's types this header names, laid out and passed as the SDK's. */
-#ifdef QUILLMARK_NO_WINDOWS_H
+#if !defined(_WINDOWS_)
 #ifndef QUILLMARK_SDK_HRESULT
 #define QUILLMARK_SDK_HRESULT
 typedef long HRESULT;

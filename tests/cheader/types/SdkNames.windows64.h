@@ -277,12 +277,22 @@ typedef struct TAll {
     unsigned char Last;
 } TAll;
 
+#if defined(QUILLMARK_NO_WINDOWS_H)
 int __stdcall FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr);
+#endif
 BOOL __stdcall WaitOverlapped(HANDLE hFile, const OVERLAPPED *lpOverlapped, BOOL bWait);
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall PtInRect(const RECT *lprc, POINT pt);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall GetWindowRect(HWND hWnd, RECT *lpRect);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 ATOM __stdcall RegisterClassW(const WNDCLASSW *lpWndClass);
+#endif
+#if defined(QUILLMARK_NO_WINDOWS_H)
 BOOL __stdcall OffsetRect(RECT *lprc, int dx, int dy);
+#endif
 
 #ifdef __cplusplus
 }

@@ -94,6 +94,7 @@ extern "C" {
 #if !defined(SHGFI_DISPLAYNAME)
 #define SHGFI_DISPLAYNAME 0x200
 #endif
+#if !defined(_INC_SHELLAPI)
 typedef struct _SHFILEINFOW {
     HICON hIcon;
     int iIcon;
@@ -101,9 +102,15 @@ typedef struct _SHFILEINFOW {
     wchar_t szDisplayName[260];
     wchar_t szTypeName[80];
 } _SHFILEINFOW;
+#else
+typedef struct _SHFILEINFOW _SHFILEINFOW;
+#endif
 typedef _SHFILEINFOW TSHFileInfoW;
+#if !defined(_INC_SHELLAPI)
 typedef _SHFILEINFOW SHFILEINFOW;
+#endif
 typedef TSHFileInfoW *PSHFileInfoW;
+#if !defined(_INC_SHELLAPI)
 typedef struct _AppBarData {
     DWORD cbSize;
     HWND hWnd;
@@ -112,11 +119,20 @@ typedef struct _AppBarData {
     RECT rc;
     LPARAM lParam;
 } _AppBarData;
+#else
+typedef struct _AppBarData _AppBarData;
+#endif
 typedef _AppBarData TAppBarData;
+#if !defined(_INC_SHELLAPI)
 typedef _AppBarData APPBARDATA;
+#endif
 
+#if !defined(_INC_SHELLAPI)
 DWORD_PTR __stdcall SHGetFileInfoW(LPCWSTR pszPath, DWORD dwFileAttributes, TSHFileInfoW *psfi, UINT cbFileInfo, UINT uFlags);
+#endif
+#if !defined(_INC_SHELLAPI)
 UINT_PTR __stdcall SHAppBarMessage(DWORD dwMessage, TAppBarData *pData);
+#endif
 
 /* A const record of more than 4 bytes goes by reference on 32-bit Windows. */
 BOOL __stdcall ShowAppBar(const TAppBarData *Data, HWND Wnd);

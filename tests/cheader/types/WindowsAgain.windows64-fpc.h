@@ -49,10 +49,12 @@ typedef unsigned long DWORD;
 extern "C" {
 #endif
 
-#if defined(QUILLMARK_NO_WINDOWS_H)
+#if defined(QUILLMARK_NO_WINDOWS_H) && !defined(QUILLMARK_SDK_ULONG)
+#define QUILLMARK_SDK_ULONG
 typedef unsigned int ULONG;
 #endif
-#if defined(QUILLMARK_NO_WINDOWS_H)
+#if defined(QUILLMARK_NO_WINDOWS_H) && !defined(QUILLMARK_SDK_PULONG)
+#define QUILLMARK_SDK_PULONG
 typedef ULONG *PULONG;
 #endif
 #if defined(QUILLMARK_NO_WINDOWS_H)
@@ -66,7 +68,8 @@ typedef struct tagRECT {
 typedef struct tagRECT tagRECT;
 #endif
 typedef tagRECT TRect;
-#if defined(QUILLMARK_NO_WINDOWS_H)
+#if defined(QUILLMARK_NO_WINDOWS_H) && !defined(QUILLMARK_SDK_RECT)
+#define QUILLMARK_SDK_RECT
 typedef tagRECT RECT;
 #endif
 #if defined(QUILLMARK_NO_WINDOWS_H)

@@ -37,6 +37,10 @@ struct CPrototype {
     std::vector<CParameter> parameters;
     bool varargs = false; // ends in ", ..."
     Text trail;           // the comment after it on its line
+    /// Where the SDK declares the name too (or a macro of the SDK's would
+    /// rewrite it): written only without the SDK, as CTypeDecl's WithoutSdk.
+    bool withoutSdk = false;
+    Text sdkGuard; // as CTypeDecl's
 };
 
 /// A member of a struct: a field (perhaps an array, perhaps a function
@@ -81,6 +85,16 @@ struct CTypeDecl {
     /// with it is a typedef of that struct), or a #define only where no
     /// header before defined the name (Undefined).
     enum class Guard : std::uint8_t { None, WithoutSdk, SdkTag, Undefined } guard = Guard::None;
+    /// WithoutSdk and SdkTag: the macro whose definition says that the SDK's
+    /// header that declares the name was included (_WINDOWS_, _INC_COMMDLG);
+    /// empty for the test of QUILLMARK_NO_WINDOWS_H, in a header that
+    /// includes <windows.h> itself.
+    Text sdkGuard;
+    bool sdkUnion = false; // SdkTag: the SDK's tag is a union's
+    /// WithoutSdk and SdkTag: the header mode has a stand-in of the SDK's
+    /// declaration of the name, which the header (or one before it) may
+    /// declare without <windows.h>; then the stand-in stands for the unit's.
+    bool standIn = false;
 };
 
 /// What --layout-asserts checks of one type: its size and each field's offset.
@@ -94,7 +108,11 @@ struct CLayoutCheck {
 struct CHeaderFrame {
     Text sourceName; // the file the header is made from, for its first line; empty for none
     Text guard;
-    unsigned includes = 0;         // Include bits
+    unsigned includes = 0; // Include bits
+    /// kIncludeWindows: <windows.h> is included, as the unit uses a unit that
+    /// stands for it (itself or through its used units); else the SDK's
+    /// types the header names are declared where no <windows.h> came before.
+    bool windowsHeader = false;
     std::vector<Text> unitHeaders; // "Name.h" of the used units that were read
     std::vector<Text> sdkHeaders;  // "shellapi.h": SDK headers that used units stand for, besides <windows.h>
     /// The SDK's types the header names, each with its C declaration, for a

@@ -5,6 +5,8 @@
 
 #include "core/cheader/write/c/CNames.h"
 
+#include "core/cheader/resolve/SdkNames.h"
+
 #include <string_view>
 #include <unordered_set>
 
@@ -237,7 +239,8 @@ bool IsReservedInC(TextView name, bool sdkTags)
 Text CNameFor(TextView name)
 {
     Text out(name);
-    if (!IsReservedInC(out)) return out;
+    // A name that <windows.h> defines as a macro (MessageBox, MB_OK) would be rewritten where the header meets it.
+    if (!IsReservedInC(out) && !IsSdkObjectMacro(out)) return out;
     // A "_" after it; a name reserved by its form (__x, QUILLMARK_X) is still one with it, so it takes an "x" before.
     out += u'_';
     if (IsReservedInC(out)) out.insert(0, 1, u'x');

@@ -166,6 +166,19 @@ void PrintDeclaration(const CTypeDecl& d, Text& body)
     body += u'\n';
 }
 
+/// The test under which the SDK has not declared a name: the header's own
+/// <windows.h> was not included, or the SDK's header of the name was not.
+void PrintWithoutSdk(const Text& sdkGuard, Text& body, const Text& standIn = {})
+{
+    body += sdkGuard.empty() ? u"#if defined(QUILLMARK_NO_WINDOWS_H)" : u"#if !defined(" + sdkGuard + u")";
+    if (standIn.empty()) {
+        body += u'\n';
+        return;
+    }
+    // Where a stand-in came first it is the type; declared here, the name needs no stand-in after.
+    body += u" && !defined(QUILLMARK_SDK_" + standIn + u")\n#define QUILLMARK_SDK_" + standIn + u'\n';
+}
+
 } // namespace
 
 void PrintTypeDecl(const CTypeDecl& d, Text& body)
@@ -175,10 +188,12 @@ void PrintTypeDecl(const CTypeDecl& d, Text& body)
     using Guard = CTypeDecl::Guard;
     // QUILLMARK_NO_WINDOWS_H: the header's user, or the header itself where
     // the compiler has no <windows.h>, defines it (PrintHeader).
-    if (d.guard == Guard::WithoutSdk || d.guard == Guard::SdkTag) body += u"#if defined(QUILLMARK_NO_WINDOWS_H)\n";
+    if (d.guard == Guard::WithoutSdk || d.guard == Guard::SdkTag)
+        PrintWithoutSdk(d.sdkGuard, body, d.standIn ? d.name : Text());
     if (d.guard == Guard::Undefined) body += u"#if !defined(" + d.name + u")\n";
     PrintDeclaration(d, body);
-    if (d.guard == Guard::SdkTag) body += u"#else\ntypedef struct " + d.name + u' ' + d.name + u";\n";
+    if (d.guard == Guard::SdkTag)
+        body += (d.sdkUnion ? u"#else\ntypedef union " : u"#else\ntypedef struct ") + d.name + u' ' + d.name + u";\n";
     if (d.guard != Guard::None) body += u"#endif\n";
 }
 
@@ -186,6 +201,7 @@ void PrintPrototype(const CPrototype& p, Text& body)
 {
     if (!p.lead.empty() && !body.empty()) body += u'\n';
     PrintLead(p.lead, {}, body);
+    if (p.withoutSdk) PrintWithoutSdk(p.sdkGuard, body);
     PrintType(p.result, body);
     if (!p.convention.empty()) body += p.convention + u' ';
     body += p.name;
@@ -193,6 +209,7 @@ void PrintPrototype(const CPrototype& p, Text& body)
     body += u';';
     PrintTrail(p.trail, body);
     body += u'\n';
+    if (p.withoutSdk) body += u"#endif\n";
 }
 
 namespace {
@@ -227,8 +244,8 @@ constexpr TextView kConventions =
 void PrintSdkDeclarations(const CHeaderFrame& frame, Text& out)
 {
     // Each under a guard of its own, as the headers of several units may declare it.
-    out += u"/* Without <windows.h>, the SDK's types this header names, laid out and passed as the SDK's. */\n"
-           u"#ifdef QUILLMARK_NO_WINDOWS_H\n";
+    out += u"/* Without <windows.h>, the SDK's types this header names, laid out and passed as the SDK's. */\n";
+    out += frame.windowsHeader ? u"#ifdef QUILLMARK_NO_WINDOWS_H\n" : u"#if !defined(_WINDOWS_)\n";
     for (const auto& [name, declaration] : frame.sdkDeclarations) {
         for (const TextView directive : {u"#ifndef QUILLMARK_SDK_", u"#define QUILLMARK_SDK_"}) {
             out += directive;
@@ -275,7 +292,7 @@ Text PrintHeader(const CHeaderFrame& frame, TextView body)
     if (!frame.notFollowed.empty()) PrintNotFollowed(frame, out);
     if (frame.includes & kIncludeStddef) out += u"#include <stddef.h>\n";
     if (frame.includes & kIncludeStdint) out += u"#include <stdint.h>\n";
-    if (frame.includes & kIncludeWindows) PrintWindowsInclude(frame, out);
+    if ((frame.includes & kIncludeWindows) && frame.windowsHeader) PrintWindowsInclude(frame, out);
     for (const Text& unit : frame.unitHeaders) out += u"#include \"" + unit + u"\"\n";
     if (frame.includes || !frame.unitHeaders.empty()) out += u"\n";
     if (frame.conventions) out += kConventions;
@@ -301,7 +318,7 @@ void AppendFrameBlocks(const CHeaderFrame& frame, std::vector<HeaderBlock>& bloc
     }
     if (frame.includes & kIncludeStddef) add(HeaderBlock::Include, u"<stddef.h>", u"#include <stddef.h>\n");
     if (frame.includes & kIncludeStdint) add(HeaderBlock::Include, u"<stdint.h>", u"#include <stdint.h>\n");
-    if (frame.includes & kIncludeWindows) {
+    if ((frame.includes & kIncludeWindows) && frame.windowsHeader) {
         Text text;
         PrintWindowsInclude(frame, text);
         add(HeaderBlock::Include, u"<windows.h>", std::move(text));
