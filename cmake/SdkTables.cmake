@@ -79,20 +79,43 @@ function(convert name columns)
   file(WRITE "${OUT}/${name}.inc" "${rows}")
 endfunction()
 
-# names.txt, some 47,000 lines of a name and three words, is too long for the
-# walk above: its lines become rows in one pass over the list of them.
+# names.txt, some 43,000 lines of a name and three words, is too long for the
+# walk above: its lines become text in one pass over the list of them. The
+# text holds no pointer, which a program would relocate at every start: it is
+# chunks of whole lines, each one string of less than 16 KiB (as every C++
+# compiler takes one), in a two-dimensional array.
 function(convert_names)
   file(STRINGS "${IN}/names.txt" lines REGEX "^[^#]")
-  list(FILTER lines EXCLUDE REGEX "^[A-Za-z_][A-Za-z0-9_]* [a-z]+ [A-Za-z0-9_-]+ [A-Za-z0-9_-]+$")
-  if(lines)
-    list(GET lines 0 bad)
+  set(bad "${lines}")
+  list(FILTER bad EXCLUDE REGEX "^[A-Za-z_][A-Za-z0-9_]* [a-z]+ [A-Za-z0-9_-]+ [A-Za-z0-9_-]+$")
+  if(bad)
+    list(GET bad 0 bad)
     message(FATAL_ERROR "names.txt: not a name, its kinds and two guards: ${bad}")
   endif()
-  file(STRINGS "${IN}/names.txt" lines REGEX "^[^#]")
-  # A name and the rest of its line: the few hundred different rests are each one string of the program.
-  list(TRANSFORM lines REPLACE "^([^ ]+) (.+)$" "    {\"\\1\", \"\\2\"},")
-  list(JOIN lines "\n" rows)
-  file(WRITE "${OUT}/names.inc" "// Generated from core/cheader/sdk/names.txt by cmake/SdkTables.cmake.\n${rows}\n")
+  set(width 16384)
+  set(chunks "")
+  set(sizes "")
+  set(chunk "")
+  set(size 0) # of the chunk's string, its NUL not counted
+  foreach(line IN LISTS lines)
+    string(LENGTH "${line}" length)
+    math(EXPR next "${size} + ${length} + 1")
+    if(next GREATER_EQUAL width)
+      string(APPEND chunks "    \"${chunk}\",\n")
+      string(APPEND sizes " ${size},")
+      set(chunk "")
+      math(EXPR next "${length} + 1")
+    endif()
+    string(APPEND chunk "${line}\\n")
+    set(size ${next})
+  endforeach()
+  string(APPEND chunks "    \"${chunk}\",\n")
+  string(APPEND sizes " ${size},")
+  file(WRITE "${OUT}/names.inc"
+       "// Generated from core/cheader/sdk/names.txt by cmake/SdkTables.cmake.\n"
+       "constexpr std::size_t kChunkWidth = ${width};\n"
+       "constexpr char kChunks[][kChunkWidth] = {\n${chunks}};\n"
+       "constexpr std::uint16_t kChunkSizes[] = {${sizes}};\n")
 endfunction()
 
 file(MAKE_DIRECTORY "${OUT}")

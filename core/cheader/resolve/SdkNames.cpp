@@ -1,10 +1,13 @@
-// The table of SdkNames.h: the rows of sdk/names.txt, sorted by byte, looked
-// up by binary search, so that nothing is built before the first look-up.
+// The table of SdkNames.h: the lines of sdk/names.txt, sorted by byte, as
+// chunks of text with no pointer in them (a program relocates every pointer
+// of its data at start, in every mode), looked up by binary search, so that
+// nothing is built before the first look-up.
 
 #include "core/cheader/resolve/SdkNames.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -12,10 +15,38 @@
 namespace quillmark::cheader {
 namespace {
 
+#include "sdk/names.inc"
+
+/// A line of the table: a name and the rest, "kinds guard32 guard64", as names.txt has them.
 struct Row {
-    const char* name;
-    const char* rest; // "kinds guard32 guard64", as names.txt has them
+    std::string_view name;
+    std::string_view rest;
 };
+
+/// The line of a chunk that holds offset at, from its start to its newline.
+Row LineAt(std::string_view chunk, std::size_t at)
+{
+    const std::size_t begin = at == 0 ? 0 : chunk.rfind('\n', at - 1) + 1; // npos + 1 is 0
+    const std::size_t end = chunk.find('\n', begin);
+    const std::string_view line = chunk.substr(begin, end - begin);
+    const std::size_t space = line.find(' ');
+    return {line.substr(0, space), line.substr(space + 1)};
+}
+
+/// Orders a table name (ASCII) against a name sought.
+int Compare(std::string_view row, TextView name)
+{
+    for (std::size_t i = 0; i < row.size() && i < name.size(); ++i) {
+        const auto c = static_cast<char16_t>(static_cast<unsigned char>(row[i]));
+        if (c != name[i]) return c < name[i] ? -1 : 1;
+    }
+    return row.size() < name.size() ? -1 : row.size() > name.size() ? 1 : 0;
+}
+
+std::string_view Chunk(std::size_t i)
+{
+    return std::string_view(kChunks[i], kChunkSizes[i]);
+}
 
 /// The rest's words: the kind letters, then where on 32-bit and on 64-bit
 /// Windows ("-": the trimmed <windows.h>; "x": not on that target).
@@ -31,27 +62,33 @@ std::array<std::string_view, 3> Words(const Row& row)
     return words;
 }
 
-constexpr Row kRows[] = {
-#include "sdk/names.inc"
-};
-
-/// The row of a name; names.txt is ASCII, so a name with any other unit has none.
-const Row* Find(TextView name)
+/// The row of a name: the chunk whose first name is the last at or before
+/// it, then a search by offset in that chunk, each probe taking the line it
+/// falls in. names.txt is sorted by byte and ASCII, so a name with any other
+/// unit has none.
+std::optional<Row> Find(TextView name)
 {
-    const auto less = [](const Row& row, TextView n) {
-        const std::string_view r(row.name);
-        for (std::size_t i = 0; i < r.size() && i < n.size(); ++i)
-            if (static_cast<char16_t>(static_cast<unsigned char>(r[i])) != n[i])
-                return static_cast<char16_t>(static_cast<unsigned char>(r[i])) < n[i];
-        return r.size() < n.size();
-    };
-    const Row* found = std::lower_bound(std::begin(kRows), std::end(kRows), name, less);
-    if (found == std::end(kRows)) return nullptr;
-    const std::string_view r(found->name);
-    if (r.size() != name.size()) return nullptr;
-    for (std::size_t i = 0; i < r.size(); ++i)
-        if (static_cast<char16_t>(static_cast<unsigned char>(r[i])) != name[i]) return nullptr;
-    return found;
+    constexpr std::size_t kCount = std::size(kChunks);
+    std::size_t lo = 0;
+    std::size_t hi = kCount;
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        (Compare(LineAt(Chunk(mid), 0).name, name) <= 0 ? lo : hi) = mid;
+    }
+    const std::string_view chunk = Chunk(lo);
+    std::size_t begin = 0;
+    std::size_t end = chunk.size();
+    while (begin < end) {
+        const Row row = LineAt(chunk, begin + (end - begin) / 2);
+        const int order = Compare(row.name, name);
+        if (order == 0) return row;
+        const auto start = static_cast<std::size_t>(row.name.data() - chunk.data());
+        if (order < 0)
+            begin = start + row.name.size() + 1 + row.rest.size() + 1; // past its newline
+        else
+            end = start;
+    }
+    return std::nullopt;
 }
 
 unsigned KindsOf(std::string_view letters)
@@ -72,7 +109,7 @@ unsigned KindsOf(std::string_view letters)
 
 std::optional<SdkName> FindSdkName(TextView name, bool win64)
 {
-    const Row* row = Find(name);
+    const std::optional<Row> row = Find(name);
     if (!row) return std::nullopt;
     const std::array<std::string_view, 3> words = Words(*row);
     const std::string_view guard = words[win64 ? 2 : 1];
@@ -85,7 +122,7 @@ std::optional<SdkName> FindSdkName(TextView name, bool win64)
 
 bool IsSdkObjectMacro(TextView name)
 {
-    const Row* row = Find(name);
+    const std::optional<Row> row = Find(name);
     return row && (KindsOf(Words(*row)[0]) & (kSdkValueMacro | kSdkRenamingMacro)) != 0;
 }
 
