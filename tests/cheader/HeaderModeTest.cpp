@@ -385,7 +385,7 @@ const Row kRows[] = {
     {"a type, field or constant named with & is a name, though it is a keyword",
      "unit M; interface\ntype\n  &Set = Integer;\n  TR = record &Type: &Set; end;\nconst &Begin = 5;\n"
      "procedure P(A: &Set; const R: TR); cdecl;\nimplementation\nend.\n",
-     "typedef int Set;\ntypedef struct TR {\n    Set Type;\n} TR;\n#define Begin 5\n\nvoid __cdecl P(int A, TR R);\n",
+     "typedef int Set;\ntypedef struct TR {\n    Set Type;\n} TR;\n#define Begin 5\n\nvoid __cdecl P(Set A, TR R);\n",
      ""},
     {"methods, class methods, constructors, destructors and operators are left out",
      "procedure TFoo.Bar;\nclass function TFoo.Make: TFoo;\nconstructor TFoo.Create;\ndestructor TFoo.Destroy;\n"
@@ -462,7 +462,7 @@ const Row kRows[] = {
      "typedef struct TRec {\n    int16_t A;\n    int16_t *P;\n    int16_t *Q;\n} TRec;\n"
      "typedef int16_t (__cdecl *TProc)(int16_t X, int16_t *Y);\ntypedef int16_t TMine;\n#define Small 1\n"
      "typedef struct TRec2 {\n    int32_t A;\n} TRec2;\n#define Big2 1\n\n"
-     "int16_t __cdecl F(int16_t A, int16_t *B, int16_t *C, int16_t D);\nint32_t __cdecl G(int32_t A, int16_t D);\n",
+     "int16_t __cdecl F(int16_t A, int16_t *B, int16_t *C, TMine D);\nint32_t __cdecl G(int32_t A, TMine D);\n",
      "", Target::Unix},
     {"a name qualified by a used unit that was not read stays as written, and its own name for it declares "
      "nothing again",
@@ -689,8 +689,9 @@ TEST_F(HeaderFiles, UsedUnitsGiveTheirAliasesAndTheirHeaders)
              {"Base.pas", "unit Base;\ninterface\ntype TBaseSize = QWord;\nimplementation\nend.\n"}};
     const CHeader h = Run("unit Main;\ninterface\nuses Windows, Types, SysUtils, ctypes, ShellAPI, Winapi.MMSystem;\n"
                           "procedure P(A: Bool; S: TSize; const R: TRect; N: cint); stdcall;\nimplementation\nend.\n");
-    // A const record over 4 bytes goes by reference, laid out from the used unit's declaration.
-    EXPECT_EQ(Prototypes(h), "void __stdcall P(unsigned char A, unsigned long long S, const TRect *R, int N);\n");
+    // A const record over 4 bytes goes by reference, laid out from the used unit's declaration;
+    // the used unit's aliases are named as the unit names them, by its header's typedefs.
+    EXPECT_EQ(Prototypes(h), "void __stdcall P(Bool A, TSize S, const TRect *R, int N);\n");
     const std::string text = Utf8(h.text);
     // The units WIN32_LEAN_AND_MEAN leaves out of <windows.h> are their own SDK headers.
     EXPECT_NE(text.find("#include <windows.h>\n#endif\n#include <shellapi.h>\n#include <mmsystem.h>\n#endif\n#include "
@@ -723,7 +724,7 @@ TEST_F(HeaderFiles, QualifiedNamesResolveThroughTheNamedUnit)
     EXPECT_EQ(Prototypes(h),
               "typedef HANDLE THandle;\ntypedef struct TPair {\n    long long X;\n    long long Y;\n"
               "    long long Z;\n} TPair;\ntypedef struct TUse {\n    TRec R;\n    TOnly *O;\n    DWORD W;\n"
-              "} TUse;\n\nvoid __stdcall F(DWORD D, HANDLE H, const TRec *R, const TUse *U, TOnly O);\n");
+              "} TUse;\n\nvoid __stdcall F(DWORD D, THandle H, const TRec *R, const TUse *U, TOnly O);\n");
     EXPECT_EQ(
         Diagnostics(h),
         ":10: left-out: type TClash: field P: 'UnitA.TPair' is TPair in C, which another type of that name takes\n"
@@ -734,7 +735,7 @@ TEST_F(HeaderFiles, QualifiedNamesResolveThroughTheNamedUnit)
     h = Run(unit, Target::Unix);
     EXPECT_TRUE(Prototypes(h).starts_with("typedef uint32_t DWORD;\ntypedef int32_t THandle;\ntypedef struct TPair"))
         << Prototypes(h);
-    EXPECT_NE(Prototypes(h).find("void __stdcall F(uint32_t D, int32_t H, TRec R, const TUse *U, TOnly O);\n"),
+    EXPECT_NE(Prototypes(h).find("void __stdcall F(DWORD D, THandle H, TRec R, const TUse *U, TOnly O);\n"),
               std::string::npos)
         << Prototypes(h);
 }
@@ -791,8 +792,10 @@ TEST_F(HeaderFiles, EachUnitsNamesMeanWhatThatUnitSees)
         EXPECT_NE(text.find("_Static_assert(sizeof(" + type + ") == " + std::to_string(size) + ","), std::string::npos)
             << type << "\n"
             << text;
-    // Narrow's TPair, and the unit's own TInner.
-    EXPECT_NE(text.find("\nvoid __cdecl P(uint8_t A, uint16_t B);\n"), std::string::npos) << text;
+    // Narrow's TPair (its header's typedef), and the unit's own TInner, each named as the unit names it.
+    EXPECT_NE(text.find("\ntypedef uint16_t TInner;\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("typedef uint8_t TPair;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nvoid __cdecl P(TPair A, TInner B);\n"), std::string::npos) << text;
     // Each used unit's TInner is laid out as its own (UsedNames.pas holds that to fpc), but C has one
     // TInner, the unit's own: the record that needs the others is left out.
     EXPECT_EQ(Diagnostics(h),

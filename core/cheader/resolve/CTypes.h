@@ -69,6 +69,12 @@ struct TypeLookup {
     /// ctypes unit's name stands for ("int" for cint), when it is one.
     const BuiltInType* row = nullptr;
     std::u16string_view cType = {};
+    /// Builtin reached through a unit's alias of it (DWORD = LongWord): the
+    /// name written's declaration, as it spells itself, and its unit, so that
+    /// a header may name the type as the unit does; empty for a built-in named
+    /// as itself.
+    Text alias = {};
+    std::size_t aliasUnit = static_cast<std::size_t>(-1);
 };
 
 /// What a built-in row holds on a target, for the model: a pointer row

@@ -15,6 +15,7 @@
 
 #include "core/cheader/Decimal.h"
 #include "core/cheader/Names.h"
+#include "core/cheader/resolve/BuiltIns.h"
 #include "core/cheader/resolve/CTypes.h"
 #include "core/cheader/resolve/SdkRecords.h"
 
@@ -142,6 +143,16 @@ model::Type PrototypeMaker::ModelTypeOf(const TypeLookup& found, TextView name, 
     return t;
 }
 
+Text PrototypeMaker::KeptAlias(const TypeLookup& found) const
+{
+    if (found.kind != TypeLookup::Builtin || found.alias.empty() || !declared_) return {};
+    // A Char is what the routine's ANSI or wide export makes it, which the alias's typedef cannot follow.
+    if (found.type.characters || (found.row && found.row->sizing == Sizing::Char)) return {};
+    // Where the header leaves the alias out, the built-in it stands for is as right.
+    if (!declared_(found.alias, found.aliasUnit).empty()) return {};
+    return found.alias;
+}
+
 bool PrototypeMaker::Resolve(Span name, Span unit, int carets, CType& type, model::Type& modelType, Text& reason,
                              Text* unknownSize, bool* byValueAsC)
 {
@@ -190,6 +201,15 @@ bool PrototypeMaker::Resolve(Span name, Span unit, int carets, CType& type, mode
         }
     }
     modelType = ModelTypeOf(found, Source(name), carets);
+    if (Text kept = KeptAlias(found); !kept.empty()) {
+        // Named as the unit names it (DWORD cb), by the typedef its header declares.
+        model::Type named;
+        named.kind = model::Type::Kind::Named;
+        named.name = std::move(kept);
+        named.unit = found.aliasUnit;
+        named.pointers = static_cast<std::uint8_t>(carets);
+        modelType = std::move(named);
+    }
     // type is what the target's C makes of it, which the passing and result
     // rules weigh (a real C has narrower); the model's is what is written.
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {

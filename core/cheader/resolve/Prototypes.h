@@ -88,6 +88,9 @@ private:
     /// functions a unit imports from the SDK).
     bool Resolve(Span name, Span unit, int carets, CType& type, model::Type& modelType, Text& reason,
                  Text* unknownSize = nullptr, bool* byValueAsC = nullptr);
+    /// The unit's alias a built-in was named by (DWORD = LongWord), when the
+    /// header declares it and it means the same in every routine; else empty.
+    Text KeptAlias(const TypeLookup& found) const;
     TextView Source(Span s) const { return source_.substr(s.begin, s.end - s.begin); }
     /// The {$mode}'s layout where an offset of source_ stands, and its Integer's size.
     const ModeLayout& ModeAt(std::size_t offset) const;

@@ -248,6 +248,15 @@ TypeLookup Scope::Resolve(std::size_t unit, TextView qualifier, TextView name, T
     TypeLookup declared{TypeLookup::Declared, {}};
     TextView through = qualifier; // the qualifier of the name being looked up
     bool builtIn = false;
+    std::size_t aliasUnit = static_cast<std::size_t>(-1); // the unit of the name written's declaration, if any
+    // A built-in the chain ends in, named as the unit's alias of it where there is one.
+    const auto throughAlias = [&](TypeLookup found) {
+        if (found.kind == TypeLookup::Builtin && aliasUnit != static_cast<std::size_t>(-1)) {
+            found.alias = declared.type.base;
+            found.aliasUnit = aliasUnit;
+        }
+        return found;
+    };
     for (int step = 0; step < 64; ++step) {
         std::size_t in = at;
         std::size_t named = at;
@@ -271,7 +280,10 @@ TypeLookup Scope::Resolve(std::size_t unit, TextView qualifier, TextView name, T
         }
         }
         if (!type) break;
-        if (step == 0) declared.type.base = type->name;
+        if (step == 0) {
+            declared.type.base = type->name;
+            aliasUnit = in;
+        }
         if (type->kind == TypeDeclaration::Class) {
             if (!IsObjectHandle(type->object)) return {TypeLookup::Managed, {}};
             TypeLookup handle{TypeLookup::Handle, {type->name.empty() ? Text(name) : type->name, 1, 0}};
@@ -295,9 +307,9 @@ TypeLookup Scope::Resolve(std::size_t unit, TextView qualifier, TextView name, T
     }
     const std::optional<KnownUnit> known = builtIn ? FindKnownUnit(through) : std::nullopt;
     if (builtIn ? known && known->cTypes : SeesCTypes(units_[at]))
-        if (TypeLookup c = LookUpCType(name, FactsOf(target)); c.kind == TypeLookup::Builtin) return c;
+        if (TypeLookup c = LookUpCType(name, FactsOf(target)); c.kind == TypeLookup::Builtin) return throughAlias(c);
     TypeLookup found = LookUpType(name, target, chars);
-    if (found.kind != TypeLookup::NotInTable || found.sdk || IsLayoutBuiltIn(name)) return found;
+    if (found.kind != TypeLookup::NotInTable || found.sdk || IsLayoutBuiltIn(name)) return throughAlias(found);
     // Only what the unit itself uses can declare a name for it; Windows.X is the SDK's, System.X a built-in.
     const Unit& u = units_[at];
     if (builtIn) {

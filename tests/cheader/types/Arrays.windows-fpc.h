@@ -46,7 +46,7 @@ typedef uintptr_t TSize;
 typedef TItem TAlsoItem;
 
 PPItem __cdecl First(PItem List);
-void __cdecl Fill(TMatrix *M, TNested *N, TBySide *B, TTable *T, PCount C, uintptr_t S);
+void __cdecl Fill(TMatrix *M, TNested *N, TBySide *B, TTable *T, PCount C, TSize S);
 
 #ifdef __cplusplus
 }

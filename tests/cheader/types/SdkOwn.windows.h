@@ -76,12 +76,12 @@ typedef struct TNote {
 } TNote;
 
 #if !defined(_WINDOWS_)
-int __stdcall MessageBoxW(void *hWnd, wchar_t *lpText, wchar_t *lpCaption, unsigned int uType);
+int __stdcall MessageBoxW(HWND hWnd, wchar_t *lpText, wchar_t *lpCaption, UINT uType);
 #endif
 #if !defined(_WINDOWS_)
-unsigned int __stdcall GetTickCount(void);
+DWORD __stdcall GetTickCount(void);
 #endif
-void __stdcall Notify(void *MessageBox_, const TNote *Note, FILETIME *Stamp);
+void __stdcall Notify(HWND MessageBox_, const TNote *Note, FILETIME *Stamp);
 
 #ifdef __cplusplus
 }
