@@ -38,6 +38,7 @@
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/Types.h"
 #include "core/cheader/write/Writer.h"
+#include "core/cheader/write/c/CTypeDecls.h"
 #include "core/simd/Kernels.h"
 
 namespace quillmark::cheader {
@@ -235,7 +236,8 @@ private:
         header_.blocks.push_back({part, key, out.substr(printed)});
         printed = out.size();
     }
-    void Report(Diagnostic d)
+    // By reference: a diagnostic is made once and moved once, the header holds thousands.
+    void Report(Diagnostic&& d)
     {
         if (options_.warn)
             options_.warn(d);
@@ -325,7 +327,7 @@ Expanded Run::Read(TextView text, TextView name)
     p.budget = &budget_;
     p.fileName = name;
     p.mode = options_.mode;
-    p.warn = [this](const Diagnostic& d) { Report(d); };
+    p.warn = [this](const Diagnostic& d) { Report(Diagnostic(d)); };
     Expanded e = Preprocess(text, p);
     if (e.error && !error_) error_ = e.error;
     return e;
@@ -622,21 +624,10 @@ Text Run::Frame(TextView unitName, unsigned includes, bool conventions, const st
 
 void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool windows, Text& out)
 {
-    // Where <windows.h> is included, a type the unit declares again under the
-    // SDK's name is the SDK's, and so is a constant the SDK defines too (its
-    // own spelling of the value, which a second #define would only warn of).
     for (const CTypeDecl* p : decls) {
         const CTypeDecl& d = *p;
-        using Guard = CTypeDecl::Guard;
-        const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
-        Guard guard = Guard::None;
-        if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name))
-            guard = Guard::SdkTag;
-        else if (windows && type && FindSdkDeclaration(d.name))
-            guard = Guard::WithoutSdk;
-        else if (windows && d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos)
-            guard = Guard::Undefined;
-        if (guard == Guard::None) {
+        const CTypeDecl::Guard guard = SdkGuard(d, windows);
+        if (guard == CTypeDecl::Guard::None) {
             PrintTypeDecl(d, out);
         } else {
             CTypeDecl guarded = d;

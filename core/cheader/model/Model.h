@@ -246,6 +246,14 @@ struct TypeDeclaration {
     /// The field offsets the unit's compiler gives it, for a layout check: name, offset.
     std::vector<std::pair<Text, std::uint64_t>> offsets;
     Text bytesOf; // Alias of Bytes: the Pascal type's name, for a comment
+    /// size and offsets are the unit's compiler's layout, which a layout
+    /// check may hold the written type to; false where a field's type is
+    /// unknown and the type is written as the target's C lays it out.
+    bool laidOut = false;
+    /// The enumerations in place inside it (a field's type, an array's
+    /// element), in the order they are met: each one's enumerators, name as
+    /// declared and value.
+    std::vector<std::vector<std::pair<Text, std::int64_t>>> enumsInPlace;
 };
 
 /// A constant declaration of a unit.

@@ -194,13 +194,13 @@ void PlainMembers(const std::vector<FieldNode>& nodes, std::vector<CMember>& out
     Plain(nodes, out);
 }
 
-void FieldOffsets(const std::vector<FieldNode>& nodes, CLayoutCheck& check)
+void FieldOffsets(const std::vector<FieldNode>& nodes, std::vector<std::pair<Text, std::uint64_t>>& offsets)
 {
     for (const FieldNode& n : nodes) {
         if (n.kind == FieldNode::Leaf || n.kind == FieldNode::Record)
-            check.offsets.emplace_back(n.member.name, n.offset);
+            offsets.emplace_back(n.name, n.offset);
         else
-            FieldOffsets(n.children, check);
+            FieldOffsets(n.children, offsets);
     }
 }
 

@@ -7,6 +7,7 @@
 // and alignment, packs the struct to 1 and pads it explicitly.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/cheader/resolve/CModel.h"
@@ -17,6 +18,7 @@ namespace quillmark::cheader {
 /// of branches, each a run of nodes).
 struct FieldNode {
     enum Kind : std::uint8_t { Leaf, Record, Union, Branch } kind = Leaf;
+    Text name;                // Leaf, Record: as declared
     CMember member;           // Leaf: the field; Record: its name
     std::uint64_t offset = 0; // Leaf, Record: Pascal's, from the record's start
     std::uint64_t size = 0;   // Leaf, Record
@@ -33,7 +35,7 @@ bool ChooseMembers(const std::vector<FieldNode>& nodes, std::uint64_t size, std:
 /// The members as C lays them out by itself, for a record whose layout is not known.
 void PlainMembers(const std::vector<FieldNode>& nodes, std::vector<CMember>& out);
 
-/// The leaves' names and offsets, for the layout checks; a nested record's fields are its own.
-void FieldOffsets(const std::vector<FieldNode>& nodes, CLayoutCheck& check);
+/// The leaves' names as declared and their offsets, for the layout checks; a nested record's fields are its own.
+void FieldOffsets(const std::vector<FieldNode>& nodes, std::vector<std::pair<Text, std::uint64_t>>& offsets);
 
 } // namespace quillmark::cheader

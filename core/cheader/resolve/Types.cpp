@@ -17,6 +17,7 @@
 #include "core/cheader/Nesting.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/StructLayout.h"
+#include "core/cheader/write/c/CTypeDecls.h"
 
 namespace quillmark::cheader {
 
@@ -35,12 +36,6 @@ struct TypeMaker::Spelled {
 };
 
 namespace {
-
-Text SignedNumber(std::int64_t n)
-{
-    if (n >= 0) return Decimal(static_cast<std::uint64_t>(n));
-    return u"-" + Decimal(static_cast<std::uint64_t>(-(n + 1)) + 1);
-}
 
 TextView Of(TextView source, Span s)
 {
@@ -62,48 +57,12 @@ Text Spelling(const LayoutModel::Declared& d)
     return Text(Of(d.source, d.definition->name));
 }
 
-/// The <stdint.h> integer of a size; signed or not.
-Text IntegerOfSize(std::uint64_t size, bool isSigned)
-{
-    const Text bits = size == 1 ? u"8" : size == 2 ? u"16" : size == 4 ? u"32" : u"64";
-    return (isSigned ? u"int" : u"uint") + bits + u"_t";
-}
-
 /// The fields a record's layout lists: the fixed ones, the tag, every variant's.
 std::size_t FieldCount(const TypeExpr& record)
 {
     std::size_t n = record.fields.size() + (record.tag.name.Empty() ? 0 : 1);
     for (const Variant& v : record.variants) n += FieldCount(v.body);
     return n;
-}
-
-/// A C name for a Pascal one: a reserved one gets a "_".
-Text CName(TextView name)
-{
-    return CNameFor(name);
-}
-
-/// A C string literal of UTF-16 text; the front end writes it as UTF-8. A
-/// "?" after a "?" is escaped, so that no trigraph ("??/", "??=") forms.
-Text CString(TextView value)
-{
-    Text out = u"\"";
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i];
-        if (c == u'"' || c == u'\\' || (c == u'?' && i > 0 && value[i - 1] == u'?')) {
-            out += u'\\';
-            out += c;
-        } else if (c < 0x20 || c == 0x7F) {
-            // Three octal digits never run into the next character, as \x would.
-            out += u'\\';
-            out += static_cast<char16_t>(u'0' + ((c >> 6) & 7));
-            out += static_cast<char16_t>(u'0' + ((c >> 3) & 7));
-            out += static_cast<char16_t>(u'0' + (c & 7));
-        } else {
-            out += c;
-        }
-    }
-    return out + u"\"";
 }
 
 /// The value of a string constant: literals, characters and their sums; false for anything else.
@@ -161,26 +120,6 @@ bool HasLoneSurrogate(TextView s)
             return true;
     }
     return false;
-}
-
-/// A C integer literal with the suffix its size needs.
-Text IntegerLiteral(std::int64_t v, bool hex)
-{
-    if (hex && v >= 0) {
-        static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-        Text digits;
-        for (auto u = static_cast<std::uint64_t>(v); u != 0 || digits.empty(); u >>= 4)
-            digits.insert(0, 1, kDigits[u & 15]);
-        Text out = u"0x" + digits;
-        if (v > 0xFFFFFFFFLL) return out + u"LL";
-        if (v > 0x7FFFFFFF) return out + u"U";
-        return out;
-    }
-    // C has no literal of the lowest 64-bit value: a literal is never negative, and its magnitude is past INT64_MAX.
-    if (v == std::numeric_limits<std::int64_t>::min()) return u"(-9223372036854775807LL - 1)";
-    if (v >= -2147483647LL && v <= 2147483647LL) return v < 0 ? u"(" + SignedNumber(v) + u")" : SignedNumber(v);
-    if (v > 0 && v <= 4294967295LL) return SignedNumber(v) + u"U";
-    return v < 0 ? u"(" + SignedNumber(v) + u"LL)" : SignedNumber(v) + u"LL";
 }
 
 } // namespace
@@ -375,7 +314,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
         if (cSize == 0 || cSize == layout.layout.size) return s;
         // Integer in a mode that makes it 16-bit: the integer of its size.
         if (layout.ordinal && found.type.stars == 0 && s.size <= 8) {
-            s.type.base = IntegerOfSize(s.size, layout.ordinal->low < 0);
+            s.type.base = CIntegerOfSize(s.size, layout.ordinal->low < 0);
             includes_ |= kIncludeStdint;
             return s;
         }
@@ -548,7 +487,7 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
     switch (t.kind) {
     case TypeExpr::Enum: {
         const bool isSigned = layout.ordinal && layout.ordinal->low < 0;
-        s.type.base = IntegerOfSize(s.size, isSigned);
+        s.type.base = CIntegerOfSize(s.size, isSigned);
         includes_ |= kIncludeStdint;
         Text problem;
         const std::vector<std::int64_t>* values = model_.EnumeratorValues(c.source, t, c.switches, problem, unit_);
@@ -556,36 +495,27 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
             s.problem = std::move(problem);
             return s;
         }
-        CTypeDecl e;
-        e.kind = CTypeDecl::Enumerators;
-        std::int64_t next = 0;
+        std::vector<std::pair<Text, std::int64_t>> enumerators;
+        enumerators.reserve(t.enumerators.size());
         for (std::size_t i = 0; i < t.enumerators.size(); ++i) {
-            const std::int64_t v = (*values)[i];
-            // Scoped enums ({$SCOPEDENUMS ON}) may share names, which C's enumerators cannot.
-            Text name = CName(Of(c.source, t.enumerators[i].name));
-            if (!IsIdentifier(name)) {
-                s.problem = u"enumerator " + name + u": no C name";
+            const TextView name = Of(c.source, t.enumerators[i].name);
+            if (!IsIdentifier(CNameFor(name))) {
+                s.problem = u"enumerator " + CNameFor(name) + u": no C name";
                 return s;
             }
-            if (!enumerators_.insert(name).second) {
-                name.insert(0, Text(Of(c.source, items_[c.item].name)) + u'_');
-                enumerators_.insert(name);
-            }
-            e.values.emplace_back(std::move(name), v == next ? Text() : IntegerLiteral(v, false));
-            next = v + 1;
+            enumerators.emplace_back(Text(name), (*values)[i]);
         }
-        pending_.push_back(std::move(e));
+        enums_.push_back(std::move(enumerators));
         return s;
     }
     case TypeExpr::Subrange:
-        s.type.base = IntegerOfSize(s.size, layout.ordinal && layout.ordinal->low < 0);
+        s.type.base = CIntegerOfSize(s.size, layout.ordinal && layout.ordinal->low < 0);
         includes_ |= kIncludeStdint;
         return s;
     case TypeExpr::Set:
         includes_ |= kIncludeStdint;
-        if (&t == &items_[c.item].definition->type) SetMacros(Of(c.source, items_[c.item].name), layout);
         if (s.size == 1 || s.size == 2 || s.size == 4 || s.size == 8) {
-            s.type.base = IntegerOfSize(s.size, false);
+            s.type.base = CIntegerOfSize(s.size, false);
             s.align = static_cast<std::uint32_t>(s.size);
             return s;
         }
@@ -650,29 +580,6 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
     return s;
 }
 
-void TypeMaker::SetMacros(TextView name, const TypeLayout& layout)
-{
-    // An element's bit, from the element whose bit is the set's first.
-    const Text n(name);
-    const Text bit = layout.setBase == 0 ? Text(u"(e)") : u"((e) - " + IntegerLiteral(layout.setBase, false) + u")";
-    CTypeDecl d;
-    d.kind = CTypeDecl::Define;
-    const std::uint64_t size = layout.layout.size;
-    if (size == 1 || size == 2 || size == 4 || size == 8) {
-        d.values.emplace_back(n + u"_BIT(e)", u"((" + n + u")1 << " + bit + u")");
-        d.name = d.values.back().first;
-        pending_.push_back(std::move(d));
-        return;
-    }
-    // A set of bytes: the element's byte, and its bit in that byte.
-    d.values.emplace_back(n + u"_HAS(s, e)", u"(((s).bits[" + bit + u" >> 3] >> (" + bit + u" & 7)) & 1)");
-    d.name = d.values.back().first;
-    pending_.push_back(d);
-    d.values[0] = {n + u"_ADD(s, e)", u"((s).bits[" + bit + u" >> 3] |= (uint8_t)(1u << (" + bit + u" & 7)))"};
-    d.name = d.values.back().first;
-    pending_.push_back(std::move(d));
-}
-
 std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record, const TypeLayout& layout,
                                         std::size_t& field, Text& problem)
 {
@@ -691,8 +598,8 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
         FieldNode n;
         n.offset = f.offset;
         n.size = f.layout.size;
-        n.member.name = CName(Of(c.source, name));
-        if (macros_ && macros_->count(n.member.name) != 0) n.member.name += u'_';
+        n.name = Text(Of(c.source, name));
+        n.member.name = writer_.FieldName(n.name);
         if (!IsIdentifier(n.member.name)) {
             problem = u"field " + n.member.name + u": no C name";
             return;
@@ -771,12 +678,11 @@ bool TypeMaker::Members(const Context& c, const TypeExpr& record, const TypeLayo
 
 void TypeMaker::MakeType(Item& item, std::size_t index)
 {
-    // The enumerators of enums spelled in place follow their type; a type
-    // made first on the way keeps its own.
-    std::vector<CTypeDecl> outer = std::move(pending_);
-    pending_.clear();
+    // The enums spelled on the way are the type's; a type made first on the way keeps its own.
+    std::vector<std::vector<std::pair<Text, std::int64_t>>> outer = std::move(enums_);
+    enums_.clear();
     MakeTypeFor(item, index);
-    pending_ = std::move(outer);
+    enums_ = std::move(outer);
 }
 
 void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
@@ -806,12 +712,13 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         if (k == ObjectKind::Object) return leaveOut(u"an object type has no C form");
         if (k == ObjectKind::Helper) return leaveOut(u"a helper is no type of values");
         if (k == ObjectKind::DispInterface) return leaveOut(u"a dispinterface has no C form");
-        // An object reference: C holds a pointer to an opaque struct of its name.
+        // An object reference: a handle to a struct of its name that nobody defines.
+        model::Item m = ModelItem(item, model::Item::Kind::Type);
+        m.type.form = model::TypeDeclaration::Form::Opaque;
         CTypeDecl d;
         d.kind = CTypeDecl::Forward;
-        d.name = Text(name);
-        d.lead = CommentLines(item.source, item.lead);
-        out_.push_back(std::move(d));
+        writer_.Declare(m, std::move(d), out_);
+        made_.Add(std::move(m));
         ++written_;
         return;
     }
@@ -842,10 +749,10 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     const bool unknown = !layout.Valid() && layout.problem.starts_with(u"unknown type");
     if (!layout.Valid() && !unknown) return leaveOut(layout.problem);
 
+    using Form = model::TypeDeclaration::Form;
+    model::Item m = ModelItem(item, model::Item::Kind::Type);
+    m.trail = CommentText(item.source, item.definition->trail);
     CTypeDecl d;
-    d.name = Text(name);
-    d.lead = CommentLines(item.source, item.lead);
-    d.trail = CommentText(item.source, item.definition->trail);
     std::uint32_t cAlign = layout.layout.align;
     bool checked = layout.Valid();
     std::vector<FieldNode> nodes;
@@ -853,6 +760,8 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         Text problem;
         d.kind = CTypeDecl::Struct;
         if (!Members(c, t, layout, d.members, d.pack, cAlign, problem, &nodes)) return leaveOut(problem);
+        m.type.form = Form::Record;
+        m.type.pack = d.pack;
     } else if (t.kind == TypeExpr::Record) {
         // Fields of unknown types: C's own layout, unchecked.
         TypeLayout none;
@@ -863,6 +772,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         if (!problem.empty()) return leaveOut(problem);
         d.kind = CTypeDecl::Struct;
         PlainMembers(plain, d.members);
+        m.type.form = Form::Record;
         checked = false;
     } else {
         Spelled s = Spell(c, t);
@@ -870,9 +780,10 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         if (!s.note.empty()) {
             warn_(item.offset, WarningKind::NoCType,
                   Text(name) + u": " + s.note + u", which no C type of that size is here; written as bytes", false);
-            d.trail = s.note + (d.trail.empty() ? u"" : u"; ") + d.trail;
+            m.trail = s.note + (m.trail.empty() ? u"" : u"; ") + m.trail;
         }
         if (s.function) {
+            m.type.form = Form::Function;
             d.kind = CTypeDecl::FunctionPointer;
             d.type = s.signature.result;
             d.parameters = std::move(s.signature.parameters);
@@ -887,17 +798,38 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         checked = checked && s.known;
     }
     item.cAlign = cAlign;
-    if (checked) {
-        CLayoutCheck check;
-        check.type = d.name;
-        check.size = layout.layout.size;
-        FieldOffsets(nodes, check);
-        checks_.push_back(std::move(check));
+    if (t.kind == TypeExpr::Enum && !enums_.empty()) {
+        // Its own enumerators, the one enum spelled on the way.
+        m.type.form = Form::Enum;
+        m.type.enumerators = std::move(enums_.front());
+        enums_.erase(enums_.begin());
+    } else if (t.kind == TypeExpr::Set) {
+        m.type.form = Form::Set;
+        m.type.setBase = layout.setBase;
     }
-    out_.push_back(std::move(d));
+    m.type.enumsInPlace = std::move(enums_);
+    enums_.clear();
+    m.type.size = layout.layout.size;
+    m.type.align = cAlign;
+    m.type.laidOut = checked;
+    if (checked) {
+        FieldOffsets(nodes, m.type.offsets);
+        checks_.push_back(writer_.Check(m));
+    }
+    writer_.Declare(m, std::move(d), out_);
+    made_.Add(std::move(m));
     ++written_;
-    for (CTypeDecl& e : pending_) out_.push_back(std::move(e));
-    pending_.clear();
+}
+
+model::Item TypeMaker::ModelItem(const Item& item, model::Item::Kind kind) const
+{
+    model::Item m;
+    m.kind = kind;
+    m.unit = unit_;
+    m.name = Text(Of(item.source, item.name));
+    m.position.offset = item.offset;
+    m.lead = CommentLines(item.source, item.lead);
+    return m;
 }
 
 void TypeMaker::MakeConstant(Item& item)
@@ -916,7 +848,8 @@ void TypeMaker::MakeConstant(Item& item)
     if (target_.sdk && (FindSdkDeclaration(name) || IsSdkTag(name)))
         return leaveOut(u"the name of a type of <windows.h>");
     const Expr& e = k->value;
-    Text value;
+    model::Item m = ModelItem(item, model::Item::Kind::Constant);
+    model::Value& value = m.constant.value;
     // A name in a string expression is a string constant of the unit's, made before it.
     const NamedString named = [this](TextView n, TextView& in) -> const Expr* {
         const auto i = constantItems_.find(FoldName(n));
@@ -930,25 +863,24 @@ void TypeMaker::MakeConstant(Item& item)
         if (!StringOf(item.source, e, text, named)) return leaveOut(u"a string expression C cannot write");
         if (HasLoneSurrogate(text))
             return leaveOut(u"a string with half of a UTF-16 surrogate pair, which C cannot write");
-        value = CString(text);
+        value.kind = model::Value::Kind::String;
+        value.text = std::move(text);
     } else if (e.kind == Expr::Character) {
-        const auto ch = static_cast<char16_t>(e.number);
-        value = ch >= 0x20 && ch != u'\'' && ch != u'\\' ? u"'" + Text(1, ch) + u"'" : Decimal(e.number);
+        value.kind = model::Value::Kind::Character;
+        value.integer = static_cast<std::int64_t>(e.number);
     } else if (e.kind == Expr::Number && !e.integral) {
-        value = Text(Of(item.source, e.text));
+        value.kind = model::Value::Kind::Real;
+        value.text = Text(Of(item.source, e.text));
     } else {
         Text problem;
         const std::optional<std::int64_t> v = model_.Value(item.source, e, *item.switches, problem, unit_);
         if (!v) return leaveOut(problem);
-        const bool hex = e.kind == Expr::Number && item.source[e.text.begin] == u'$';
-        value = IntegerLiteral(*v, hex);
+        value.kind = model::Value::Kind::Integer;
+        value.integer = *v;
+        value.hex = e.kind == Expr::Number && item.source[e.text.begin] == u'$';
     }
-    CTypeDecl d;
-    d.kind = CTypeDecl::Define;
-    d.name = Text(name);
-    d.values.emplace_back(Text(name), std::move(value));
-    d.lead = CommentLines(item.source, item.lead);
-    out_.push_back(std::move(d));
+    out_.push_back(writer_.Constant(m));
+    made_.Add(std::move(m));
     ++written_;
 }
 

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "core/cheader/CHeader.h"
+#include "core/cheader/model/Model.h"
 #include "core/cheader/read/Declarations.h"
 #include "core/cheader/resolve/CModel.h"
 #include "core/cheader/resolve/Layout.h"
 #include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/StructLayout.h"
+#include "core/cheader/write/c/CTypeDecls.h"
 
 namespace quillmark::cheader {
 
@@ -34,7 +36,11 @@ public:
               PrototypeMaker& signatures, Warn warn);
 
     /// The names the headers #define: a field of such a name gets a "_".
-    void SetMacroNames(const std::unordered_set<Text>* names) { macros_ = names; }
+    void SetMacroNames(const std::unordered_set<Text>* names)
+    {
+        macros_ = names;
+        writer_.SetMacroNames(names);
+    }
 
     /// A type declaration of the unit, in source order, as the model holds it.
     void AddType(const TypeDeclaration& t, const LayoutModel::Declared& d);
@@ -58,6 +64,8 @@ public:
     void Finish();
 
     const std::vector<CTypeDecl>& Declarations() const { return out_; }
+    /// The items written, as the model holds them.
+    const model::Header& Model() const { return made_; }
     /// Each written type's size and field offsets, as --layout-asserts checks them.
     const std::vector<CLayoutCheck>& Checks() const { return checks_; }
     unsigned Includes() const { return includes_; }
@@ -108,9 +116,8 @@ private:
     /// Why a name nobody declares has no C form; the first such name of a
     /// declaration is where its warning points (unknownAt_).
     Text UnknownName(const Context& c, TextView name);
-    /// The bit macros of a set type: NAME_BIT(e) for one held in an integer,
-    /// NAME_HAS(s, e) and NAME_ADD(s, e) for one held in bytes.
-    void SetMacros(TextView name, const TypeLayout& layout);
+    /// The model's item of a declaration, with its name, place and lead comment.
+    model::Item ModelItem(const Item& item, model::Item::Kind kind) const;
     Spelled SpellSignature(const Context& c, const TypeExpr& t, TextView name);
     std::vector<FieldNode> Nodes(const Context& c, const TypeExpr& record, const TypeLayout& layout, std::size_t& field,
                                  Text& problem);
@@ -138,9 +145,11 @@ private:
     std::unordered_map<Text, std::size_t> types_; // by folded name: the first declaration
     std::size_t next_ = 0;                        // items before it are made
     std::vector<CTypeDecl> out_;
-    std::vector<CTypeDecl> pending_; // enumerators of an enum spelled inside another type
+    /// The enumerators of each enum spelled while a type is made, in the order met.
+    std::vector<std::vector<std::pair<Text, std::int64_t>>> enums_;
+    CTypeDeclWriter writer_;
+    model::Header made_;
     std::vector<CLayoutCheck> checks_;
-    std::unordered_set<Text> enumerators_; // the C names of the enumerators written
     const std::unordered_set<Text>* macros_ = nullptr;
     PrototypeMaker::DeclaredCheck used_;
     std::unordered_set<Text> system_; // the System unit's types declared so far

@@ -1,0 +1,63 @@
+#pragma once
+
+// The C form of a unit's type and constant items: a constant's value as the
+// C literal of its kind, an enum's enumerators as C constants (one that an
+// earlier enumerator of the header took gets its type's name before it), a
+// set's bit macros, a field's C name, the layout check a laid-out type gives,
+// and, where <windows.h> is included, the guard under which the SDK's own
+// declaration of a name stands. Read CTypeDeclWriter::Declare first: it
+// turns one type item into the declarations that follow from it.
+
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/cheader/model/Model.h"
+#include "core/cheader/resolve/CModel.h"
+#include "core/text/Text.h"
+
+namespace quillmark::cheader {
+
+/// A C integer literal of the value with the suffix its size needs; in
+/// hexadecimal where the unit wrote it so and it is not negative.
+Text CIntegerLiteral(std::int64_t value, bool hex);
+
+/// The <stdint.h> integer of a size in bytes (1, 2, 4 or 8).
+Text CIntegerOfSize(std::uint64_t size, bool isSigned);
+
+/// A C string literal of UTF-16 text, escaped so that no trigraph forms.
+Text CStringLiteral(TextView value);
+
+/// Where the header includes <windows.h>: the guard a declaration takes so
+/// that the SDK's declaration of its name stands, or Guard::None.
+CTypeDecl::Guard SdkGuard(const CTypeDecl& d, bool windows);
+
+class CTypeDeclWriter {
+public:
+    /// The names the headers #define: a field of such a name gets a "_".
+    void SetMacroNames(const std::unordered_set<Text>* names) { macros_ = names; }
+
+    /// A field's C name: a name C reserves renamed, one of a macro with a "_" after it.
+    Text FieldName(TextView name) const;
+
+    /// A constant item as its #define.
+    CTypeDecl Constant(const model::Item& item) const;
+
+    /// A type item: spelled (its C declaration as resolving spelled it, kind,
+    /// type and members) with the item's name and comments, then the
+    /// enumerators of the enums in it and a set's bit macros; appended to out.
+    void Declare(const model::Item& item, CTypeDecl spelled, std::vector<CTypeDecl>& out);
+
+    /// The size and field offsets --layout-asserts holds a laid-out type item to.
+    CLayoutCheck Check(const model::Item& item) const;
+
+private:
+    CTypeDecl Enumerators(TextView typeName, const std::vector<std::pair<Text, std::int64_t>>& enumerators);
+    static void SetMacros(TextView name, std::uint64_t size, std::int64_t setBase, std::vector<CTypeDecl>& out);
+
+    const std::unordered_set<Text>* macros_ = nullptr;
+    std::unordered_set<Text> enumerators_; // the C names of the enumerators written
+};
+
+} // namespace quillmark::cheader
