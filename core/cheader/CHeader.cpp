@@ -5,16 +5,18 @@
 // far as its interface, into the run's Scope and LayoutModel; types go into
 // both under the unit that declares them, so that each unit's names mean
 // what that unit sees, and the unit's own also to the TypeMaker, which
-// resolves them into C declarations; each routine is resolved into a
-// prototype (PrototypeMaker), which first asks the TypeMaker for the types it
-// names, and printed (PrintPrototype). The frame around them is printed
-// last, when the includes they need are known.
+// resolves them into C declarations; each routine is resolved into a model
+// routine (PrototypeMaker), which first asks the TypeMaker for the types it
+// names, and kept. Once the unit is read, the C writer turns each routine into
+// its prototype (CRoutine) and prints it (PrintPrototype); the frame around
+// them is printed last, when the includes they need are known.
 //
 // A library file with an exports clause takes another way (TranslateLibrary,
 // at the end of the file): every unit's routines, types and constants are
 // kept while they are read, the exports are then resolved to the routines
 // they name, and each unit that declares one gets its own PrototypeMaker and
-// TypeMaker; of their declarations the header takes what the prototypes name.
+// TypeMaker; of their declarations the header takes what the prototypes name,
+// which is why an export's prototype is made in C as soon as it is resolved.
 
 #include "core/cheader/CHeader.h"
 
@@ -37,8 +39,9 @@
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/Types.h"
-#include "core/cheader/write/Writer.h"
 #include "core/cheader/write/c/CTypeDecls.h"
+#include "core/cheader/write/c/Routines.h"
+#include "core/cheader/write/c/Writer.h"
 #include "core/simd/Kernels.h"
 
 namespace quillmark::cheader {
@@ -475,8 +478,6 @@ Text Run::UsedCheck(TextView name, std::size_t unit)
                                                  [](std::size_t, WarningKind, const Text&, bool) {});
         TypeMaker& maker = *used.maker;
         used.signatures->SetDeclaredCheck([&maker](TextView n, std::size_t u) { return maker.Ensure(n, u); });
-        used.signatures->SetMacroNames(&macros_);
-        maker.SetMacroNames(&macros_);
         maker.SetUsedCheck([this](TextView n, std::size_t u) { return UsedCheck(n, u); });
         for (const auto& [t, d] : used.types) maker.AddType(t, d);
     }
@@ -512,9 +513,9 @@ CHeader Run::Translate(TextView text)
     maker.SetDeclaredCheck([&](TextView name, std::size_t unit) { return types.Ensure(name, unit); });
     types.SetUsedCheck([this](TextView name, std::size_t unit) { return UsedCheck(name, unit); });
     maker.SetDefaultConvention(DefaultConvention());
-    maker.SetMacroNames(&macros_);
     types.SetMacroNames(&macros_);
-    Text body;
+    // The routines as resolved, written once the whole unit is read.
+    std::vector<model::Routine> routines;
     DeclarationSinks sinks;
     sinks.uses = [&](const UsedUnit& u) { Use(self, u, e, true); };
     sinks.type = [&](const TypeDeclaration& t) { types.AddType(t, AddType(self, e, t)); };
@@ -527,7 +528,7 @@ CHeader Run::Translate(TextView text)
         ++header_.declarations;
         Text reason;
         Text convention;
-        const std::optional<CPrototype> p = maker.Make(r, list, reason, convention);
+        std::optional<model::Routine> p = maker.Make(r, list, reason, convention);
         if (!p) {
             // At the name at fault where one is, else at the routine.
             if (const std::size_t at = maker.ReasonOffset(); at != TextView::npos && at >= r.offset) {
@@ -542,11 +543,7 @@ CHeader Run::Translate(TextView text)
                 Report(e, r.offset, Severity::Warning, WarningKind::LeftOut, std::move(reason), true, r.line);
             return;
         }
-        PrintPrototype(*p, body);
-        if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p->name, body);
-        if (facts_.sdk) sdkNames_.Note(*p);
-        ++header_.prototypes;
-        frame_.conventions = frame_.conventions || !p->convention.empty();
+        routines.push_back(std::move(*p));
         if (!convention.empty())
             Report(e, r.offset, Severity::Warning, WarningKind::CallingConvention, std::move(convention), false,
                    r.line);
@@ -562,8 +559,19 @@ CHeader Run::Translate(TextView text)
         header_.error = std::move(error_);
         return std::move(header_);
     }
+    Text body;
+    unsigned includes = 0;
+    const CWriting writing{facts_, &macros_};
+    for (const model::Routine& routine : routines) {
+        const CPrototype p = CRoutine(routine, writing, includes);
+        PrintPrototype(p, body);
+        if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
+        if (facts_.sdk) sdkNames_.Note(p);
+        ++header_.prototypes;
+        frame_.conventions = frame_.conventions || !p.convention.empty();
+    }
     Text declarations;
-    const bool windows = ((frame_.includes | maker.Includes() | types.Includes()) & kIncludeWindows) != 0;
+    const bool windows = ((frame_.includes | includes | types.Includes()) & kIncludeWindows) != 0;
     std::vector<const CTypeDecl*> all;
     all.reserve(types.Declarations().size());
     for (const CTypeDecl& d : types.Declarations()) all.push_back(&d);
@@ -580,7 +588,7 @@ CHeader Run::Translate(TextView text)
         Report(std::move(d));
     }
 
-    header_.text = Frame(unitName, maker.Includes() | types.Includes(), types.Conventions(), types.Checks(), body,
+    header_.text = Frame(unitName, includes | types.Includes(), types.Conventions(), types.Checks(), body,
                          [&types](const Text& n) { return types.IsSdkName(n); });
     return std::move(header_);
 }
@@ -695,7 +703,6 @@ Run::Makers& Run::MakersOf(std::size_t unit)
         return EnsureType(unit, name);
     });
     m.prototypes.SetSwitchesOf(record.e); // its {$mode} sizes Integer
-    m.prototypes.SetMacroNames(&macros_);
     m.prototypes.SetDefaultConvention(DefaultConvention());
     m.types.SetMacroNames(&macros_);
     // Types and constants in their source order, as a unit's are given.
@@ -1008,6 +1015,8 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
 
     // Each export's prototype, by the resolving of the unit that declares it.
     Text body;
+    unsigned includes = 0;
+    const CWriting writing{facts_, &macros_};
     std::vector<CPrototype> prototypes;
     std::vector<Text> needed;
     std::unordered_set<std::size_t> exporting{self};
@@ -1019,10 +1028,10 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
         Text reason;
         Text convention;
         const ParameterList list(record.parameters, record.zero);
-        std::optional<CPrototype> p = m.prototypes.Make(r, list, reason, convention);
+        std::optional<model::Routine> routine = m.prototypes.Make(r, list, reason, convention);
         const Text declared = NameText(record.e->Source(), r);
         const Text as = declared == x.name ? Text() : u" (exported as " + x.name + u")";
-        if (!p) {
+        if (!routine) {
             Text why = u"exported routine " + declared;
             why.append(as).append(u": ").append(reason);
             Report(*record.e, r.offset, Severity::Warning, WarningKind::LeftOut, std::move(why), true);
@@ -1031,21 +1040,21 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
         if (!convention.empty())
             Report(*record.e, r.offset, Severity::Warning, WarningKind::CallingConvention, std::move(convention));
         exporting.insert(x.unit);
-        if (x.index)
-            p->trail = u"index " + Decimal(static_cast<std::uint64_t>(*x.index)) +
-                       (p->trail.empty() ? Text() : u"; " + p->trail);
+        routine->exportIndex = x.index;
+        // Its C form now: the names it spells are the types the header takes.
+        CPrototype p = CRoutine(*routine, writing, includes);
         LibraryExport out{x.name, x.index, std::nullopt};
         // 32-bit Windows, either compiler: its import libraries name stdcall routines decorated.
-        if (facts_.sdk && facts_.pointerSize == 4 && p->convention == u"__stdcall")
-            out.stdcallBytes = ArgumentBytes(*p, x.unit);
+        if (facts_.sdk && facts_.pointerSize == 4 && p.convention == u"__stdcall")
+            out.stdcallBytes = ArgumentBytes(p, x.unit);
         header_.exports.push_back(std::move(out));
-        SpelledNames(*p, needed);
+        SpelledNames(p, needed);
         // A record passed as its one real is still the type a C caller fills.
         const TextView declaredIn = record.e->Source();
         for (std::size_t i = 0; i < r.parameterCount; ++i)
             if (const Parameter& q = list.Of(r, i); q.typed && !q.typeName.Empty())
                 needed.emplace_back(declaredIn.substr(q.typeName.begin, q.typeName.end - q.typeName.begin));
-        prototypes.push_back(std::move(*p));
+        prototypes.push_back(std::move(p));
     }
     // The constants of the library and of the units it exports from are its
     // interface, as a unit's are: each is made, with what stands before it.
@@ -1130,7 +1139,6 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
     }
 
     // The types by the order their units were read, each unit's in its own order; the library's last.
-    unsigned includes = 0;
     bool conventions = false;
     std::vector<CLayoutCheck> checks;
     std::vector<const CTypeDecl*> decls;
@@ -1140,7 +1148,7 @@ CHeader Run::TranslateLibrary(std::size_t self, const Expanded& e, const Exports
     for (const std::size_t unit : order) {
         const auto m = makers_.find(unit);
         if (m == makers_.end()) continue;
-        includes |= m->second->prototypes.Includes() | m->second->types.Includes();
+        includes |= m->second->types.Includes();
         conventions = conventions || m->second->types.Conventions();
         const std::vector<CTypeDecl>& all = m->second->types.Declarations();
         for (std::size_t i = 0; i < all.size(); ++i)

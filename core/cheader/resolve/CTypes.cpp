@@ -60,14 +60,6 @@ std::vector<CTypeDecl> SystemDeclarations(TextView spelling)
     return out;
 }
 
-unsigned IncludesOf(TextView spelling)
-{
-    if (spelling == u"HANDLE") return kIncludeWindows;
-    if (spelling == u"wchar_t" || spelling == u"size_t" || spelling == u"ptrdiff_t") return kIncludeStddef;
-    if (spelling.ends_with(u"_t")) return kIncludeStdint;
-    return 0;
-}
-
 std::uint64_t CSizeOf(const CType& t, const TargetFacts& target)
 {
     if (t.stars > 0) return target.pointerSize;
@@ -87,6 +79,111 @@ std::uint64_t CSizeOf(const CType& t, const TargetFacts& target)
     if (t.base == u"wchar_t") return target.sdk ? 2 : 4;
     if (t.base == u"long double") return target.pointerSize == 4 ? 12 : 16;
     return 0;
+}
+
+namespace {
+
+/// The row a pointer row points to: the first plain row of its spellings (PInteger's is Integer's).
+const BuiltInType* PointeeRow(const BuiltInType& row)
+{
+    const std::span<const BuiltInType> rows = BuiltInTypes();
+    static const std::vector<const BuiltInType*> pointees = [rows] {
+        std::vector<const BuiltInType*> out(rows.size(), nullptr); // null: void
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (const BuiltInType& r : rows)
+                if (r.stars == 0 && r.form == CForm::Spelled && r.windows == rows[i].windows &&
+                    r.unixSpelling == rows[i].unixSpelling) {
+                    out[i] = &r;
+                    break;
+                }
+        return out;
+    }();
+    return pointees[static_cast<std::size_t>(&row - rows.data())];
+}
+
+bool IsCharacterRow(std::u16string_view name)
+{
+    return name == u"char" || name == u"ansichar" || name == u"widechar" || name == u"unicodechar" ||
+           name == u"utf8char" || name == u"ucs4char";
+}
+
+} // namespace
+
+model::Primitive PrimitiveOf(const BuiltInType& pointer, const TargetFacts& target, CharModel chars)
+{
+    using Kind = model::Primitive::Kind;
+    model::Primitive p;
+    const BuiltInType* row = pointer.stars == 0 ? &pointer : PointeeRow(pointer);
+    if (!row) return p; // Pointer, CodePointer: to nothing typed
+    p.row = row;
+    const std::u16string_view n = row->name;
+    if (row->range == Range::Boolean)
+        p.kind = Kind::Boolean;
+    else if (IsCharacterRow(n))
+        p.kind = Kind::Character;
+    else if (row->range == Range::Signed || row->range == Range::Unsigned)
+        p.kind = Kind::Integer;
+    else if (n == u"currency")
+        p.kind = Kind::Currency;
+    else if (n == u"comp")
+        p.kind = Kind::Comp;
+    else if (n == u"tguid")
+        p.kind = Kind::Guid;
+    else if (n == u"thandle")
+        p.kind = Kind::Handle;
+    else
+        p.kind = Kind::Float;
+    p.isSigned = row->range == Range::Signed;
+    switch (row->sizing) {
+    case Sizing::Fixed:
+    case Sizing::Real48:
+        p.size = row->size;
+        break;
+    case Sizing::Int64:
+        p.size = 8;
+        break;
+    case Sizing::Pointer:
+        p.size = static_cast<std::uint8_t>(target.pointerSize);
+        break;
+    case Sizing::Char:
+        p.size = chars == CharModel::Wide ? 2 : 1;
+        break;
+    case Sizing::Integer:
+        p.size = 4; // the mode's Integer is the caller's to say
+        break;
+    case Sizing::Extended:
+        p.size = target.layout.extendedSize;
+        break;
+    case Sizing::Handle:
+        p.size = target.layout.handleSize;
+        break;
+    case Sizing::Guid:
+        p.size = 16;
+        break;
+    case Sizing::Short:
+    case Sizing::None:
+        break;
+    }
+    return p;
+}
+
+model::Primitive PrimitiveOfCType(std::u16string_view cType, const TargetFacts& target)
+{
+    using Kind = model::Primitive::Kind;
+    model::Primitive p;
+    p.cType = cType;
+    CType c;
+    c.base = Text(cType);
+    p.size = static_cast<std::uint8_t>(CSizeOf(c, target));
+    if (cType == u"float" || cType == u"double" || cType == u"long double")
+        p.kind = Kind::Float;
+    else if (cType == u"char")
+        p.kind = Kind::Character;
+    else
+        p.kind = Kind::Integer;
+    p.isSigned = p.kind != Kind::Character && !cType.starts_with(u"unsigned") && !cType.starts_with(u"uint") &&
+                 cType != u"size_t";
+    return p;
 }
 
 TypeLookup LookUpType(TextView name, Target target, CharModel chars)
@@ -124,6 +221,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         result.type.stars = stars;
         result.type.includes = IncludesOf(result.type.base);
         result.type.characters = stars == 1;
+        result.row = FindBuiltInType(lower);
         return result;
     }
     const BuiltInType* row = FindBuiltInType(lower);
@@ -155,6 +253,7 @@ TypeLookup LookUpType(TextView name, Target target, CharModel chars)
         break;
     }
     result.kind = TypeLookup::Builtin;
+    result.row = row;
     result.type.base = Text(FactsOf(target).sdk ? row->windows : row->unixSpelling);
     result.type.stars = row->stars;
     result.type.includes = IncludesOf(result.type.base);

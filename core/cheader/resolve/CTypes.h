@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "core/cheader/Target.h"
-#include "core/cheader/resolve/CModel.h"
+#include "core/cheader/model/Model.h"
+#include "core/cheader/write/c/CModel.h"
+#include "core/cheader/write/c/Spelling.h"
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {
@@ -63,16 +65,24 @@ struct TypeLookup {
     /// Declared and Handle: the scope's index of the unit that declares it;
     /// npos for the System unit's.
     std::size_t unit = static_cast<std::size_t>(-1);
+    /// Builtin: the built-in's row, when the name is one; the C type a
+    /// ctypes unit's name stands for ("int" for cint), when it is one.
+    const BuiltInType* row = nullptr;
+    std::u16string_view cType = {};
 };
+
+/// What a built-in row holds on a target, for the model: a pointer row
+/// (PInteger) gives what it points to, its pointer levels being the row's
+/// stars; Char is the character model's.
+model::Primitive PrimitiveOf(const BuiltInType& row, const TargetFacts& target, CharModel chars);
+/// The same for a C type a ctypes unit names, by its C name.
+model::Primitive PrimitiveOfCType(std::u16string_view cType, const TargetFacts& target);
 
 /// The C declarations a header gives a System type that CType::declared
 /// marks, by its spelling: TObject's opaque struct, TGUID's fields off
 /// Windows (under a guard of its name, as several units' headers may declare
 /// it); nothing for any other spelling.
 std::vector<CTypeDecl> SystemDeclarations(TextView spelling);
-
-/// The C headers a C type's spelling needs, as Include bits.
-unsigned IncludesOf(TextView spelling);
 
 /// The size C gives a built-in spelling on a target; 0 when this table does not know it.
 std::uint64_t CSizeOf(const CType& t, const TargetFacts& target);

@@ -13,7 +13,7 @@
 
 #include "core/cheader/read/PascalTokens.h"
 #include "core/cheader/read/TypeSyntax.h"
-#include "core/cheader/resolve/CModel.h"
+#include "core/cheader/write/c/CModel.h"
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {

@@ -136,6 +136,7 @@ TypeLookup LookUpCType(TextView name)
         result.type.base = Text(c.spelling);
         result.type.stars = stars;
         result.type.includes = IncludesOf(c.spelling);
+        result.cType = c.spelling;
         return result;
     }
     return result;

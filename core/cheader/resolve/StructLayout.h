@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/cheader/resolve/CModel.h"
+#include "core/cheader/write/c/CModel.h"
 
 namespace quillmark::cheader {
 

@@ -18,6 +18,7 @@
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/StructLayout.h"
 #include "core/cheader/write/c/CTypeDecls.h"
+#include "core/cheader/write/c/Routines.h"
 
 namespace quillmark::cheader {
 
@@ -432,16 +433,16 @@ TypeMaker::Spelled TypeMaker::SpellSignature(const Context& c, const TypeExpr& t
     const ProceduralSignature signature = ReadProceduralType(c.source, t.signature);
     Text reason;
     Text convention;
-    std::optional<CPrototype> p =
+    const std::optional<model::Signature> m =
         signatures_.MakeSignature(c.source, signature.routine, signature.List(), name, reason, convention);
-    if (!p) {
+    if (!m) {
         s.problem = std::move(reason);
         return s;
     }
-    includes_ |= signatures_.Includes();
-    conventions_ = conventions_ || !p->convention.empty();
+    CPrototype p = CSignature(*m, name, {target_, macros_}, includes_);
+    conventions_ = conventions_ || !p.convention.empty();
     s.function = true;
-    s.signature = std::move(*p);
+    s.signature = std::move(p);
     s.known = true;
     s.size = s.align = target_.pointerSize;
     return s;

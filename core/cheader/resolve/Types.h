@@ -17,11 +17,11 @@
 #include "core/cheader/CHeader.h"
 #include "core/cheader/model/Model.h"
 #include "core/cheader/read/Declarations.h"
-#include "core/cheader/resolve/CModel.h"
 #include "core/cheader/resolve/Layout.h"
 #include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/StructLayout.h"
+#include "core/cheader/write/c/CModel.h"
 #include "core/cheader/write/c/CTypeDecls.h"
 
 namespace quillmark::cheader {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "core/cheader/Decimal.h"
-#include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
+#include "core/cheader/write/c/CNames.h"
 
 namespace quillmark::cheader {
 namespace {
@@ -130,8 +130,7 @@ CTypeDecl CTypeDeclWriter::Constant(const model::Item& item) const
     return d;
 }
 
-CTypeDecl CTypeDeclWriter::Enumerators(TextView typeName,
-                                       const std::vector<std::pair<Text, std::int64_t>>& enumerators)
+CTypeDecl CTypeDeclWriter::Enumerators(TextView typeName, const std::vector<std::pair<Text, std::int64_t>>& enumerators)
 {
     CTypeDecl e;
     e.kind = CTypeDecl::Enumerators;

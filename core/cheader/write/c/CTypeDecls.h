@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/cheader/model/Model.h"
-#include "core/cheader/resolve/CModel.h"
+#include "core/cheader/write/c/CModel.h"
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {

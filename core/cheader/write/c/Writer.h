@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/cheader/resolve/CModel.h"
+#include "core/cheader/write/c/CModel.h"
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {

@@ -1,4 +1,4 @@
-#include "core/cheader/write/Writer.h"
+#include "core/cheader/write/c/Writer.h"
 
 #include "core/cheader/CHeader.h"
 #include "core/cheader/Decimal.h"
