@@ -103,6 +103,10 @@ struct Type {
     std::size_t unit = kSystemUnit; // Unit: the declaring unit's scope index
     ItemId item = kNoItem;          // Unit: the declaration, when the model holds it
     bool interface = false;         // Handle: reference counted (a function result of it is a hidden parameter)
+    /// Named with pointers: the declaration comes after this use (a record
+    /// that points to itself through a later type), so a writer must name it
+    /// without its declaration (C by the struct's tag).
+    bool tagOnly = false;
 
     std::uint8_t pointers = 0; // pointer levels on the type; a Handle's own reference is not one
     bool readOnly = false;     // the innermost target, behind the pointers, is not written through them

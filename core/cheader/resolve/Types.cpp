@@ -23,12 +23,7 @@
 namespace quillmark::cheader {
 
 struct TypeMaker::Spelled {
-    CDeclType type;
-    std::vector<std::uint64_t> dims;
-    std::vector<CMember> members; // a struct spelled in place: a set of bytes, bytes, a record
-    bool inlineStruct = false;
-    bool function = false; // a function pointer: signature
-    CPrototype signature;
+    model::Type type;
     bool known = false; // size and align hold C's layout, the same as Pascal's size
     std::uint64_t size = 0;
     std::uint32_t align = 1;
@@ -43,13 +38,65 @@ TextView Of(TextView source, Span s)
     return source.substr(s.begin, s.end - s.begin);
 }
 
-/// A built-in's C spelling; Integer and PInteger where the mode makes Integer
-/// SmallInt (Free Pascal's default, fpc, tp and macpas modes) the 16-bit one.
-Text BuiltInSpelling(const TypeLookup& found, const TargetFacts& target, const Switches& switches)
+/// The model's type of a built-in the scope found, pointers more; Integer
+/// and PInteger where the mode makes Integer SmallInt (Free Pascal's default,
+/// fpc, tp and macpas modes) the 16-bit one.
+model::Type ModelBuiltIn(const TypeLookup& found, const TargetFacts& target, const Switches& switches, CharModel chars,
+                         int pointers)
 {
-    if (!found.modeInteger || target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize != 2)
-        return found.type.base;
-    return target.sdk ? u"short" : u"int16_t";
+    model::Type t;
+    if (found.row) {
+        t.primitive = PrimitiveOf(*found.row, target, chars);
+        if (found.modeInteger && target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize == 2)
+            t.primitive.size = 2;
+    } else if (!found.cType.empty()) {
+        t.primitive = PrimitiveOfCType(found.cType, target);
+    } else { // the SDK's own: a record (TRect is RECT), a scalar (HWND)
+        t.kind = model::Type::Kind::Named;
+        t.origin = model::Type::Origin::Sdk;
+        t.name = found.type.base;
+    }
+    t.pointers = static_cast<std::uint8_t>(found.type.stars + pointers);
+    return t;
+}
+
+/// A type of another's name: a unit's, the SDK's, or one no unit read declares.
+model::Type NamedType(Text name, model::Type::Origin origin, std::uint8_t pointers = 0)
+{
+    model::Type t;
+    t.kind = model::Type::Kind::Named;
+    t.name = std::move(name);
+    t.origin = origin;
+    t.pointers = pointers;
+    return t;
+}
+
+/// An object reference of a class's name, pointers more.
+model::Type HandleType(Text name, std::uint8_t pointers = 0)
+{
+    model::Type t;
+    t.kind = model::Type::Kind::Handle;
+    t.name = std::move(name);
+    t.pointers = pointers;
+    return t;
+}
+
+/// An integer of the size, which no built-in names.
+model::Type IntegerType(std::uint64_t size, bool isSigned)
+{
+    model::Type t;
+    t.primitive.kind = model::Primitive::Kind::Integer;
+    t.primitive.size = static_cast<std::uint8_t>(size);
+    t.primitive.isSigned = isSigned;
+    return t;
+}
+
+/// An untyped pointer.
+model::Type VoidPointer()
+{
+    model::Type t;
+    t.pointers = 1;
+    return t;
 }
 
 /// A declared type's name as its declaration spells it: C tells "TFoo" from "tfoo".
@@ -127,7 +174,8 @@ bool HasLoneSurrogate(TextView s)
 
 TypeMaker::TypeMaker(const TargetFacts& target, LayoutModel& model, const Scope& scope, std::size_t unit,
                      PrototypeMaker& signatures, Warn warn)
-    : target_(target), model_(model), scope_(scope), unit_(unit), signatures_(signatures), warn_(std::move(warn))
+    : target_(target), model_(model), scope_(scope), unit_(unit), signatures_(signatures), warn_(std::move(warn)),
+      writer_(target)
 {
 }
 
@@ -264,7 +312,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
                 s.problem = u"type " + Text(name) + u" is not in the header";
                 return s;
             }
-            s.type = {Text(name), 1, false};
+            s.type = HandleType(Text(name));
             s.known = true;
             s.size = s.align = target_.pointerSize;
             return s;
@@ -277,7 +325,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             s.problem = u"type " + Text(name) + u" is not in the header";
             return s;
         }
-        s.type.base = Spelling(*d);
+        s.type = NamedType(Spelling(*d), model::Type::Origin::Unit);
         if (layout.Valid()) {
             s.known = true;
             s.size = layout.layout.size;
@@ -298,15 +346,14 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             return s;
         }
         DeclareSystem(found.type.base);
-        s.type = {found.type.base, 1, false};
+        s.type = HandleType(found.type.base);
         s.known = true;
         s.size = s.align = target_.pointerSize;
         return s;
     }
     if (found.kind == TypeLookup::Builtin) {
         if (found.type.declared) DeclareSystem(found.type.base);
-        s.type = {BuiltInSpelling(found, target_, c.switches), found.type.stars, false};
-        includes_ |= found.type.includes;
+        s.type = ModelBuiltIn(found, target_, c.switches, chars, 0);
         if (!layout.Valid()) return s; // a ctypes name: C's own
         const std::uint64_t cSize = CSizeOf(found.type, target_);
         s.known = true;
@@ -315,14 +362,12 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
         if (cSize == 0 || cSize == layout.layout.size) return s;
         // Integer in a mode that makes it 16-bit: the integer of its size.
         if (layout.ordinal && found.type.stars == 0 && s.size <= 8) {
-            s.type.base = CIntegerOfSize(s.size, layout.ordinal->low < 0);
-            includes_ |= kIncludeStdint;
+            s.type = IntegerType(s.size, layout.ordinal->low < 0);
             return s;
         }
     } else if (found.sdk && layout.Valid()) {
         // The SDK's DWORD or BOOL: its own name, the size of Pascal's.
-        s.type.base = Text(name);
-        includes_ |= kIncludeWindows;
+        s.type = NamedType(Text(name), model::Type::Origin::Sdk);
         s.known = true;
         s.size = layout.layout.size;
         s.align = layout.layout.align;
@@ -336,14 +381,12 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             s.problem = u"type " + Text(name) + u" is no C name";
             return s;
         }
-        s.type.base = Text(name);
-        if (target_.sdk) includes_ |= kIncludeWindows;
+        s.type = NamedType(Text(name), model::Type::Origin::Foreign);
         return s;
     }
     // Pascal's type has no C type of its size here (Extended, Real48): bytes.
-    s.type.base = u"uint8_t";
-    includes_ |= kIncludeStdint;
-    s.dims.push_back(layout.layout.size);
+    s.type.kind = model::Type::Kind::Bytes;
+    s.type.size = layout.layout.size;
     s.known = true;
     s.size = layout.layout.size;
     s.align = 1;
@@ -378,20 +421,21 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
                 s.problem = u"type " + Text(name) + u" is not in the header";
                 return s;
             }
-            s.type = {Text(name), 2, false};
+            s.type = HandleType(Text(name), 1);
             return s;
         }
         // A record needs nothing of itself before: its struct's tag is enough.
         if (kind == TypeExpr::Record) {
             const bool before = !index || items_[*index].state == State::Done;
-            s.type = {before ? Spelling(*d) : u"struct " + Spelling(*d), 1, false};
+            s.type = NamedType(Spelling(*d), model::Type::Origin::Unit, 1);
+            s.type.tagOnly = !before;
             if ((index && items_[*index].state == State::Done && !items_[*index].problem.empty()) ||
                 (!index && !Outside(name).empty()))
                 s.problem = u"type " + Text(name) + u" is not in the header";
             return s;
         }
         if (index && (*index == c.item || items_[*index].state == State::Busy)) {
-            s.type = {u"void", 1, false};
+            s.type = VoidPointer();
             s.note = u"^" + Text(name);
             return s;
         }
@@ -399,25 +443,25 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
             s.problem = u"type " + Text(name) + u" is not in the header";
             return s;
         }
-        s.type = {Spelling(*d), 1, false};
+        s.type = NamedType(Spelling(*d), model::Type::Origin::Unit, 1);
         return s;
     }
     const CharModel chars = target_.compiler == Compiler::Delphi ? CharModel::Wide : CharModel::Ansi;
     const TypeLookup found = scope_.Resolve(unit_, qualifier, name, target_.target, chars);
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {
         if (found.type.declared) DeclareSystem(found.type.base);
-        s.type = {BuiltInSpelling(found, target_, c.switches), found.type.stars + 1, false};
-        includes_ |= found.type.includes;
+        s.type = found.kind == TypeLookup::Handle
+                     ? HandleType(found.type.base, static_cast<std::uint8_t>(found.type.stars))
+                     : ModelBuiltIn(found, target_, c.switches, chars, 1);
     } else if (found.kind == TypeLookup::Managed) {
-        s.type = {u"void", 1, false};
+        s.type = VoidPointer();
         s.note = u"^" + Text(name);
     } else if (found.kind == TypeLookup::Unknown) {
         s.problem = UnknownName(c, name);
     } else if (!IsIdentifier(name)) {
         s.problem = u"type " + Text(name) + u" is no C name";
     } else {
-        s.type = {Text(name), 1, false};
-        if (target_.sdk) includes_ |= kIncludeWindows;
+        s.type = NamedType(Text(name), model::Type::Origin::Foreign, 1);
     }
     return s;
 }
@@ -433,16 +477,14 @@ TypeMaker::Spelled TypeMaker::SpellSignature(const Context& c, const TypeExpr& t
     const ProceduralSignature signature = ReadProceduralType(c.source, t.signature);
     Text reason;
     Text convention;
-    const std::optional<model::Signature> m =
+    std::optional<model::Signature> m =
         signatures_.MakeSignature(c.source, signature.routine, signature.List(), name, reason, convention);
     if (!m) {
         s.problem = std::move(reason);
         return s;
     }
-    CPrototype p = CSignature(*m, name, {target_, macros_}, includes_);
-    conventions_ = conventions_ || !p.convention.empty();
-    s.function = true;
-    s.signature = std::move(p);
+    s.type.kind = model::Type::Kind::Function;
+    s.type.signature = std::make_shared<const model::Signature>(std::move(*m));
     s.known = true;
     s.size = s.align = target_.pointerSize;
     return s;
@@ -488,8 +530,8 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
     switch (t.kind) {
     case TypeExpr::Enum: {
         const bool isSigned = layout.ordinal && layout.ordinal->low < 0;
-        s.type.base = CIntegerOfSize(s.size, isSigned);
-        includes_ |= kIncludeStdint;
+        s.type = IntegerType(s.size, isSigned);
+        s.type.kind = model::Type::Kind::Enum;
         Text problem;
         const std::vector<std::int64_t>* values = model_.EnumeratorValues(c.source, t, c.switches, problem, unit_);
         if (!values) {
@@ -506,39 +548,29 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
             }
             enumerators.emplace_back(Text(name), (*values)[i]);
         }
+        s.type.enumerators = enumerators;
         enums_.push_back(std::move(enumerators));
         return s;
     }
     case TypeExpr::Subrange:
-        s.type.base = CIntegerOfSize(s.size, layout.ordinal && layout.ordinal->low < 0);
-        includes_ |= kIncludeStdint;
+        s.type = IntegerType(s.size, layout.ordinal && layout.ordinal->low < 0);
         return s;
     case TypeExpr::Set:
-        includes_ |= kIncludeStdint;
-        if (s.size == 1 || s.size == 2 || s.size == 4 || s.size == 8) {
-            s.type.base = CIntegerOfSize(s.size, false);
-            s.align = static_cast<std::uint32_t>(s.size);
-            return s;
-        }
-        {
-            CMember bits;
-            bits.type.base = u"uint8_t";
-            bits.name = u"bits";
-            bits.dims.push_back(s.size);
-            s.members.push_back(std::move(bits));
-            s.inlineStruct = true;
-            s.align = 1;
-        }
+        // Held in an integer of its size where there is one, else in its bytes.
+        s.type.kind = model::Type::Kind::Set;
+        s.type.size = s.size;
+        s.align = s.size == 1 || s.size == 2 || s.size == 4 || s.size == 8 ? static_cast<std::uint32_t>(s.size) : 1;
         return s;
     case TypeExpr::ShortString:
-        s.type.base = u"uint8_t";
-        includes_ |= kIncludeStdint;
-        s.dims.push_back(s.size);
+        // Its length byte and its characters, as bytes.
+        s.type.kind = model::Type::Kind::Array;
+        s.type.element.push_back(IntegerType(1, false));
+        s.type.dims.push_back(s.size);
         return s;
     case TypeExpr::Array: {
         Spelled element = Spell(c, t.parts.back());
         if (!element.problem.empty()) return element;
-        if (element.function) {
+        if (element.type.kind == model::Type::Kind::Function) {
             s.problem = u"an array of procedural type";
             return s;
         }
@@ -551,8 +583,11 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
             }
             dims.push_back(static_cast<std::uint64_t>(index.ordinal->high - index.ordinal->low) + 1);
         }
-        dims.insert(dims.end(), element.dims.begin(), element.dims.end());
-        element.dims = std::move(dims);
+        model::Type array;
+        array.kind = model::Type::Kind::Array;
+        array.dims = std::move(dims);
+        array.element.push_back(std::move(element.type));
+        element.type = std::move(array);
         element.size = s.size;
         element.known = element.known && s.known;
         return element;
@@ -561,7 +596,7 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
         unsigned pack = 0;
         std::uint32_t align = 1;
         Text problem;
-        if (!Members(c, t, layout, s.members, pack, align, problem, nullptr)) {
+        if (!Members(c, t, layout, s.type.members, pack, align, problem, nullptr)) {
             s.problem = std::move(problem);
             return s;
         }
@@ -570,7 +605,8 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
             s.problem = u"a record in place whose layout needs a #pragma pack of its own";
             return s;
         }
-        s.inlineStruct = true;
+        s.type.kind = model::Type::Kind::Record;
+        s.type.size = s.size;
         s.align = align;
         return s;
     }
@@ -600,9 +636,11 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
         n.offset = f.offset;
         n.size = f.layout.size;
         n.name = Text(Of(c.source, name));
-        n.member.name = writer_.FieldName(n.name);
-        if (!IsIdentifier(n.member.name)) {
-            problem = u"field " + n.member.name + u": no C name";
+        n.member.name = n.name;
+        // The messages name the field as the header would.
+        const Text cName = writer_.FieldName(n.name);
+        if (!IsIdentifier(cName)) {
+            problem = u"field " + cName + u": no C name";
             return;
         }
         n.member.lead = CommentLines(c.source, lead);
@@ -617,31 +655,18 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
         }
         Spelled s = Spell(c, type);
         if (!s.problem.empty()) {
-            problem = u"field " + n.member.name + u": " + s.problem;
+            problem = u"field " + cName + u": " + s.problem;
             return;
         }
         if (!s.note.empty()) {
             warn_(items_[c.item].offset, WarningKind::NoCType,
-                  Text(Of(c.source, items_[c.item].name)) + u"." + n.member.name + u": " + s.note +
+                  Text(Of(c.source, items_[c.item].name)) + u"." + cName + u": " + s.note +
                       u", which no C type of that size is here; written as bytes",
                   false);
             n.member.trail = s.note + (n.member.trail.empty() ? u"" : u"; ") + n.member.trail;
         }
         n.align = s.known ? s.align : f.layout.align;
-        if (s.function) {
-            n.member.kind = CMember::FunctionPointer;
-            n.member.type = s.signature.result;
-            n.member.function = std::move(s.signature.parameters);
-            n.member.convention = std::move(s.signature.convention);
-            n.member.varargs = s.signature.varargs;
-        } else if (s.inlineStruct) {
-            n.member.kind = CMember::Struct;
-            n.member.members = std::move(s.members);
-            n.member.dims = std::move(s.dims);
-        } else {
-            n.member.type = s.type;
-            n.member.dims = std::move(s.dims);
-        }
+        n.member.type = std::move(s.type);
         nodes.push_back(std::move(n));
     };
     for (const Field& f : record.fields) {
@@ -664,7 +689,7 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
 }
 
 bool TypeMaker::Members(const Context& c, const TypeExpr& record, const TypeLayout& layout,
-                        std::vector<CMember>& members, unsigned& pack, std::uint32_t& align, Text& problem,
+                        std::vector<model::Member>& members, unsigned& pack, std::uint32_t& align, Text& problem,
                         std::vector<FieldNode>* kept)
 {
     std::size_t field = 0;
@@ -672,8 +697,7 @@ bool TypeMaker::Members(const Context& c, const TypeExpr& record, const TypeLayo
     std::vector<FieldNode>& nodes = kept ? *kept : local;
     nodes = Nodes(c, record, layout, field, problem);
     if (!problem.empty()) return false;
-    if (ChooseMembers(nodes, layout.layout.size, layout.layout.align, members, pack, align))
-        includes_ |= kIncludeStdint;
+    ChooseMembers(nodes, layout.layout.size, layout.layout.align, members, pack, align);
     return true;
 }
 
@@ -716,9 +740,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         // An object reference: a handle to a struct of its name that nobody defines.
         model::Item m = ModelItem(item, model::Item::Kind::Type);
         m.type.form = model::TypeDeclaration::Form::Opaque;
-        CTypeDecl d;
-        d.kind = CTypeDecl::Forward;
-        writer_.Declare(m, std::move(d), out_);
+        writer_.Declare(m, out_);
         made_.Add(std::move(m));
         ++written_;
         return;
@@ -753,16 +775,13 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     using Form = model::TypeDeclaration::Form;
     model::Item m = ModelItem(item, model::Item::Kind::Type);
     m.trail = CommentText(item.source, item.definition->trail);
-    CTypeDecl d;
     std::uint32_t cAlign = layout.layout.align;
     bool checked = layout.Valid();
     std::vector<FieldNode> nodes;
     if (t.kind == TypeExpr::Record && !unknown) {
         Text problem;
-        d.kind = CTypeDecl::Struct;
-        if (!Members(c, t, layout, d.members, d.pack, cAlign, problem, &nodes)) return leaveOut(problem);
+        if (!Members(c, t, layout, m.type.members, m.type.pack, cAlign, problem, &nodes)) return leaveOut(problem);
         m.type.form = Form::Record;
-        m.type.pack = d.pack;
     } else if (t.kind == TypeExpr::Record) {
         // Fields of unknown types: C's own layout, unchecked.
         TypeLayout none;
@@ -771,8 +790,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         std::size_t field = 0;
         const std::vector<FieldNode> plain = Nodes(c, t, none, field, problem);
         if (!problem.empty()) return leaveOut(problem);
-        d.kind = CTypeDecl::Struct;
-        PlainMembers(plain, d.members);
+        PlainMembers(plain, m.type.members);
         m.type.form = Form::Record;
         checked = false;
     } else {
@@ -783,19 +801,11 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
                   Text(name) + u": " + s.note + u", which no C type of that size is here; written as bytes", false);
             m.trail = s.note + (m.trail.empty() ? u"" : u"; ") + m.trail;
         }
-        if (s.function) {
+        if (s.type.kind == model::Type::Kind::Function)
             m.type.form = Form::Function;
-            d.kind = CTypeDecl::FunctionPointer;
-            d.type = s.signature.result;
-            d.parameters = std::move(s.signature.parameters);
-            d.convention = std::move(s.signature.convention);
-            d.varargs = s.signature.varargs;
-        } else {
-            d.type = s.type;
-            d.dims = std::move(s.dims);
-            if (s.inlineStruct) d.members = std::move(s.members);
-            if (s.known) cAlign = s.align;
-        }
+        else if (s.known)
+            cAlign = s.align;
+        m.type.type = std::move(s.type);
         checked = checked && s.known;
     }
     item.cAlign = cAlign;
@@ -817,7 +827,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         FieldOffsets(nodes, m.type.offsets);
         checks_.push_back(writer_.Check(m));
     }
-    writer_.Declare(m, std::move(d), out_);
+    writer_.Declare(m, out_);
     made_.Add(std::move(m));
     ++written_;
 }

@@ -68,12 +68,12 @@ public:
     const model::Header& Model() const { return made_; }
     /// Each written type's size and field offsets, as --layout-asserts checks them.
     const std::vector<CLayoutCheck>& Checks() const { return checks_; }
-    unsigned Includes() const { return includes_; }
+    unsigned Includes() const { return includes_ | writer_.Includes(); }
     /// The declarations read, and of them those written.
     std::size_t Read() const { return items_.size(); }
     std::size_t Written() const { return written_; }
     /// A procedural type names a calling convention.
-    bool Conventions() const { return conventions_; }
+    bool Conventions() const { return writer_.Conventions(); }
     /// Whether the unit declares a name again as the SDK's own (DWORD =
     /// Windows.DWORD): the header then declares it as the SDK does, where
     /// there is no <windows.h>, not as a type of the unit.
@@ -123,8 +123,9 @@ private:
                                  Text& problem);
     /// The members of a struct laid out as the Pascal record is, with the pack
     /// they need and the struct's C alignment; false, with why, when there are none.
-    bool Members(const Context& c, const TypeExpr& record, const TypeLayout& layout, std::vector<CMember>& members,
-                 unsigned& pack, std::uint32_t& align, Text& problem, std::vector<FieldNode>* nodes);
+    bool Members(const Context& c, const TypeExpr& record, const TypeLayout& layout,
+                 std::vector<model::Member>& members, unsigned& pack, std::uint32_t& align, Text& problem,
+                 std::vector<FieldNode>* nodes);
     std::size_t* ItemOf(TextView name);
     /// Why a type a unit qualifies has no C name here: another type's C name
     /// is the same (UnitA.TPair beside the unit's own TPair); empty when it has.
@@ -156,7 +157,6 @@ private:
     unsigned includes_ = 0;
     std::unordered_map<Text, std::size_t> constantItems_; // folded name: the item of a constant, for strings
     std::size_t unknownAt_ = TextView::npos;              // in the declaration being made: its first unknown name
-    bool conventions_ = false;
     std::size_t written_ = 0;
     int depth_ = 0;                     // of the types being spelled, one inside another
     std::unordered_set<Text> sdkNames_; // folded: the types that stand for the SDK's of their name

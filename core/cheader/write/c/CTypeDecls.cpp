@@ -5,6 +5,8 @@
 #include "core/cheader/Decimal.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/write/c/CNames.h"
+#include "core/cheader/write/c/Routines.h"
+#include "core/cheader/write/c/Spelling.h"
 
 namespace quillmark::cheader {
 namespace {
@@ -170,17 +172,139 @@ void CTypeDeclWriter::SetMacros(TextView name, std::uint64_t size, std::int64_t 
     out.push_back(std::move(d));
 }
 
-void CTypeDeclWriter::Declare(const model::Item& item, CTypeDecl spelled, std::vector<CTypeDecl>& out)
+CTypeDeclWriter::Spelled CTypeDeclWriter::Spell(const model::Type& t, TextView owner, unsigned& pads)
 {
+    using Kind = model::Type::Kind;
+    Spelled s;
+    switch (t.kind) {
+    case Kind::Array: {
+        s = Spell(t.element.front(), owner, pads);
+        s.dims.insert(s.dims.begin(), t.dims.begin(), t.dims.end());
+        return s;
+    }
+    case Kind::Bytes:
+        s.type.base = u"uint8_t";
+        s.dims.push_back(t.size);
+        includes_ |= kIncludeStdint;
+        return s;
+    case Kind::Enum:
+        s.type.base = CIntegerOfSize(t.primitive.size, t.primitive.isSigned);
+        includes_ |= kIncludeStdint;
+        return s;
+    case Kind::Set:
+        includes_ |= kIncludeStdint;
+        if (t.size == 1 || t.size == 2 || t.size == 4 || t.size == 8) {
+            s.type.base = CIntegerOfSize(t.size, false);
+            return s;
+        }
+        {
+            // The set's bytes, which the bit macros (SetMacros) index.
+            CMember bits;
+            bits.type.base = u"uint8_t";
+            bits.name = u"bits";
+            bits.dims.push_back(t.size);
+            s.members.push_back(std::move(bits));
+            s.inlineStruct = true;
+        }
+        return s;
+    case Kind::Record:
+        for (const model::Member& m : t.members) s.members.push_back(MemberOf(m, owner, pads));
+        s.inlineStruct = true;
+        return s;
+    case Kind::Function: {
+        s.function = true;
+        s.signature = CSignature(*t.signature, owner, {target_, macros_}, includes_);
+        conventions_ = conventions_ || !s.signature.convention.empty();
+        return s;
+    }
+    case Kind::Named:
+        if (t.tagOnly) {
+            // Declared further on: C can point to it by its struct's tag alone.
+            s.type = {u"struct " + t.name, t.pointers, false};
+            return s;
+        }
+        break;
+    case Kind::Primitive:
+        if (t.primitive.kind == model::Primitive::Kind::Integer && !t.primitive.row && t.primitive.cType.empty()) {
+            // An integer no built-in names (a subrange, the mode's 16-bit Integer in a record): <stdint.h>'s of its
+            // size.
+            s.type = {CIntegerOfSize(t.primitive.size, t.primitive.isSigned), t.pointers, false};
+            includes_ |= kIncludeStdint;
+            return s;
+        }
+        break;
+    case Kind::Handle:
+        break;
+    }
+    s.type = SpellType(t, target_, includes_);
+    return s;
+}
+
+CMember CTypeDeclWriter::MemberOf(const model::Member& m, TextView owner, unsigned& pads)
+{
+    CMember c;
+    c.lead = m.lead;
+    c.trail = m.trail;
+    if (m.kind != model::Member::Kind::Field) {
+        c.kind = m.kind == model::Member::Kind::Union ? CMember::Union : CMember::Struct;
+        if (!m.name.empty()) c.name = FieldName(m.name);
+        for (const model::Member& inner : m.members) c.members.push_back(MemberOf(inner, owner, pads));
+        return c;
+    }
+    // Padding has no name of its own: numbered in the order it comes.
+    c.name = m.name.empty() ? u"_pad" + Decimal(pads++) : FieldName(m.name);
+    Spelled s = Spell(m.type, owner, pads);
+    if (s.function) {
+        c.kind = CMember::FunctionPointer;
+        c.type = s.signature.result;
+        c.function = std::move(s.signature.parameters);
+        c.convention = std::move(s.signature.convention);
+        c.varargs = s.signature.varargs;
+    } else if (s.inlineStruct) {
+        c.kind = CMember::Struct;
+        c.members = std::move(s.members);
+        c.dims = std::move(s.dims);
+    } else {
+        c.type = std::move(s.type);
+        c.dims = std::move(s.dims);
+    }
+    return c;
+}
+
+void CTypeDeclWriter::Declare(const model::Item& item, std::vector<CTypeDecl>& out)
+{
+    using Form = model::TypeDeclaration::Form;
     const model::TypeDeclaration& t = item.type;
-    spelled.name = item.name;
-    spelled.lead = item.lead;
-    spelled.trail = item.trail;
-    out.push_back(std::move(spelled));
+    CTypeDecl d;
+    d.name = item.name;
+    d.lead = item.lead;
+    d.trail = item.trail;
+    unsigned pads = 0;
+    if (t.form == Form::Opaque) {
+        d.kind = CTypeDecl::Forward;
+    } else if (t.form == Form::Record) {
+        d.kind = CTypeDecl::Struct;
+        d.pack = t.pack;
+        for (const model::Member& m : t.members) d.members.push_back(MemberOf(m, item.name, pads));
+    } else {
+        Spelled s = Spell(t.type, item.name, pads);
+        if (s.function) {
+            d.kind = CTypeDecl::FunctionPointer;
+            d.type = s.signature.result;
+            d.parameters = std::move(s.signature.parameters);
+            d.convention = std::move(s.signature.convention);
+            d.varargs = s.signature.varargs;
+        } else {
+            d.type = std::move(s.type);
+            d.dims = std::move(s.dims);
+            if (s.inlineStruct) d.members = std::move(s.members);
+        }
+    }
+    out.push_back(std::move(d));
     // An enum's constants follow the type, then those of the enums in place inside it, as they are met.
-    if (t.form == model::TypeDeclaration::Form::Enum) out.push_back(Enumerators(item.name, t.enumerators));
+    if (t.form == Form::Enum) out.push_back(Enumerators(item.name, t.enumerators));
     for (const auto& inPlace : t.enumsInPlace) out.push_back(Enumerators(item.name, inPlace));
-    if (t.form == model::TypeDeclaration::Form::Set) SetMacros(item.name, t.size, t.setBase, out);
+    if (t.form == Form::Set) SetMacros(item.name, t.size, t.setBase, out);
 }
 
 CLayoutCheck CTypeDeclWriter::Check(const model::Item& item) const
