@@ -88,7 +88,10 @@ TEST(CTypeDecls, ConstantsAreTheLiteralsOfTheirKind)
         {Kind::Integer, -16, true, u"", "(-16)"}, // a negative value has no hexadecimal literal
         {Kind::Real, 0, false, u"1.5E-3", "1.5E-3"},
         {Kind::String, 0, false, u"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
-        {Kind::String, 0, false, u"what?" u"?=", "\"what?\\?=\""}, // no trigraph
+        {Kind::String, 0, false,
+         u"what?"
+         u"?=",
+         "\"what?\\?=\""}, // no trigraph
         {Kind::String, 0, false, u"a\nb\x7F", "\"a\\012b\\177\""},
         {Kind::Character, u'A', false, u"", "'A'"},
         {Kind::Character, u'\'', false, u"", "39"},
@@ -172,8 +175,9 @@ TEST(CTypeDecls, RecordsNamePaddingInOrderAndPointToLaterTypesByTag)
     grid.kind = TypeKind::Array;
     grid.dims = {2, 3};
     grid.element.push_back(Integer(4, true));
-    rec.type.members = {Field(u"a", Integer(1, false)), Padding(3),  inner, Field(u"next", next),
-                        Field(u"grid", grid),           Padding(2), Field(u"EOF_MARK", Integer(1, false))};
+    rec.type.members = {
+        Field(u"a", Integer(1, false)),       Padding(3), inner, Field(u"next", next), Field(u"grid", grid), Padding(2),
+        Field(u"EOF_MARK", Integer(1, false))};
     std::vector<CTypeDecl> out;
     writer.Declare(rec, out);
     EXPECT_EQ(Print(out), "#pragma pack(push, 1)\n"

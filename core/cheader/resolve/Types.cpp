@@ -255,10 +255,13 @@ Text TypeMaker::Ensure(TextView name, std::size_t unit)
 void TypeMaker::DeclareSystem(TextView spelling)
 {
     if (!system_.emplace(spelling).second) return;
-    for (CTypeDecl& d : SystemDeclarations(spelling)) {
-        if (d.kind == CTypeDecl::Struct) includes_ |= kIncludeStdint;
-        out_.push_back(std::move(d));
-    }
+    // Each header that names it declares it, under a guard a writer gives it.
+    model::Item m;
+    m.kind = model::Item::Kind::Type;
+    m.unit = model::kSystemUnit;
+    m.name = Text(spelling);
+    m.shared = true;
+    made_.Add(std::move(m));
 }
 
 Text TypeMaker::Outside(TextView name)
@@ -740,7 +743,6 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         // An object reference: a handle to a struct of its name that nobody defines.
         model::Item m = ModelItem(item, model::Item::Kind::Type);
         m.type.form = model::TypeDeclaration::Form::Opaque;
-        writer_.Declare(m, out_);
         made_.Add(std::move(m));
         ++written_;
         return;
@@ -756,8 +758,12 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         const Scope::Qualified via = scope_.Qualify(unit_, qualifier, named);
         const std::optional<LayoutModel::Declared> other = model_.Find(qualifier, name, unit_);
         if (via == Scope::Qualified::BuiltIn && target_.sdk && FindSdkDeclaration(name)) {
+            // The SDK's own: where its headers are included it needs no declaration of the header's.
             sdkNames_.insert(FoldName(name));
-            includes_ |= kIncludeWindows;
+            model::Item m = ModelItem(item, model::Item::Kind::Type);
+            m.sdkDeclaresToo = true;
+            m.type.type = NamedType(Text(name), model::Type::Origin::Sdk);
+            made_.Add(std::move(m));
             ++written_;
             return;
         }
@@ -825,11 +831,23 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     m.type.laidOut = checked;
     if (checked) {
         FieldOffsets(nodes, m.type.offsets);
-        checks_.push_back(writer_.Check(m));
     }
-    writer_.Declare(m, out_);
     made_.Add(std::move(m));
     ++written_;
+}
+
+void TypeMaker::Write()
+{
+    // In the order they were made: an enumerator's name is its type's only where an earlier one took it.
+    for (; writtenItems_ < made_.items.size(); ++writtenItems_) {
+        const model::Item& m = made_.items[writtenItems_];
+        if (m.kind == model::Item::Kind::Constant) {
+            out_.push_back(writer_.Constant(m));
+            continue;
+        }
+        if (m.type.laidOut) checks_.push_back(writer_.Check(m));
+        writer_.Declare(m, out_);
+    }
 }
 
 model::Item TypeMaker::ModelItem(const Item& item, model::Item::Kind kind) const
@@ -890,7 +908,6 @@ void TypeMaker::MakeConstant(Item& item)
         value.integer = *v;
         value.hex = e.kind == Expr::Number && item.source[e.text.begin] == u'$';
     }
-    out_.push_back(writer_.Constant(m));
     made_.Add(std::move(m));
     ++written_;
 }

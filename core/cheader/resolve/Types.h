@@ -63,17 +63,34 @@ public:
     /// Makes every declaration not made yet.
     void Finish();
 
-    const std::vector<CTypeDecl>& Declarations() const { return out_; }
-    /// The items written, as the model holds them.
+    /// The items made, as the model holds them, each in the form its target can hold.
     const model::Header& Model() const { return made_; }
+    /// The C declarations of the items made so far, as the C writer turns them out.
+    const std::vector<CTypeDecl>& Declarations()
+    {
+        Write();
+        return out_;
+    }
     /// Each written type's size and field offsets, as --layout-asserts checks them.
-    const std::vector<CLayoutCheck>& Checks() const { return checks_; }
-    unsigned Includes() const { return includes_ | writer_.Includes(); }
+    const std::vector<CLayoutCheck>& Checks()
+    {
+        Write();
+        return checks_;
+    }
+    unsigned Includes()
+    {
+        Write();
+        return writer_.Includes();
+    }
     /// The declarations read, and of them those written.
     std::size_t Read() const { return items_.size(); }
     std::size_t Written() const { return written_; }
     /// A procedural type names a calling convention.
-    bool Conventions() const { return writer_.Conventions(); }
+    bool Conventions()
+    {
+        Write();
+        return writer_.Conventions();
+    }
     /// Whether the unit declares a name again as the SDK's own (DWORD =
     /// Windows.DWORD): the header then declares it as the SDK does, where
     /// there is no <windows.h>, not as a type of the unit.
@@ -116,6 +133,8 @@ private:
     /// Why a name nobody declares has no C form; the first such name of a
     /// declaration is where its warning points (unknownAt_).
     Text UnknownName(const Context& c, TextView name);
+    /// Has the C writer turn the items made since the last time into declarations and checks.
+    void Write();
     /// The model's item of a declaration, with its name, place and lead comment.
     model::Item ModelItem(const Item& item, model::Item::Kind kind) const;
     Spelled SpellSignature(const Context& c, const TypeExpr& t, TextView name);
@@ -153,8 +172,8 @@ private:
     std::vector<CLayoutCheck> checks_;
     const std::unordered_set<Text>* macros_ = nullptr;
     PrototypeMaker::DeclaredCheck used_;
-    std::unordered_set<Text> system_; // the System unit's types declared so far
-    unsigned includes_ = 0;
+    std::unordered_set<Text> system_;                     // the System unit's types declared so far
+    std::size_t writtenItems_ = 0;                        // of made_, those the C writer has turned into out_
     std::unordered_map<Text, std::size_t> constantItems_; // folded name: the item of a constant, for strings
     std::size_t unknownAt_ = TextView::npos;              // in the declaration being made: its first unknown name
     std::size_t written_ = 0;

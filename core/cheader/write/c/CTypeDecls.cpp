@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/cheader/Decimal.h"
+#include "core/cheader/resolve/CTypes.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/write/c/CNames.h"
 #include "core/cheader/write/c/Routines.h"
@@ -275,6 +276,20 @@ void CTypeDeclWriter::Declare(const model::Item& item, std::vector<CTypeDecl>& o
 {
     using Form = model::TypeDeclaration::Form;
     const model::TypeDeclaration& t = item.type;
+    if (item.shared && item.unit == model::kSystemUnit) {
+        // TObject's opaque struct, TGUID's fields where no SDK header declares it.
+        for (CTypeDecl& d : SystemDeclarations(item.name)) {
+            if (d.kind == CTypeDecl::Struct) includes_ |= kIncludeStdint;
+            out.push_back(std::move(d));
+        }
+        return;
+    }
+    if (item.sdkDeclaresToo && t.form == Form::Alias && t.type.kind == model::Type::Kind::Named &&
+        t.type.name == item.name) {
+        // The SDK's own name (DWORD = Windows.DWORD): its headers declare it.
+        includes_ |= kIncludeWindows;
+        return;
+    }
     CTypeDecl d;
     d.name = item.name;
     d.lead = item.lead;
