@@ -514,8 +514,8 @@ CHeader Run::Translate(TextView text)
     types.SetUsedCheck([this](TextView name, std::size_t unit) { return UsedCheck(name, unit); });
     maker.SetDefaultConvention(DefaultConvention());
     types.SetMacroNames(&macros_);
-    // The routines as resolved, written once the whole unit is read.
-    std::vector<model::Routine> routines;
+    // The routines as resolved, items of the unit's model, written once the whole unit is read.
+    model::Header resolved;
     DeclarationSinks sinks;
     sinks.uses = [&](const UsedUnit& u) { Use(self, u, e, true); };
     sinks.type = [&](const TypeDeclaration& t) { types.AddType(t, AddType(self, e, t)); };
@@ -543,7 +543,13 @@ CHeader Run::Translate(TextView text)
                 Report(e, r.offset, Severity::Warning, WarningKind::LeftOut, std::move(reason), true, r.line);
             return;
         }
-        routines.push_back(std::move(*p));
+        model::Item item;
+        item.kind = model::Item::Kind::Routine;
+        item.unit = self;
+        item.name = p->name;
+        item.position = p->position;
+        item.routine = std::move(*p);
+        resolved.Add(std::move(item));
         if (!convention.empty())
             Report(e, r.offset, Severity::Warning, WarningKind::CallingConvention, std::move(convention), false,
                    r.line);
@@ -562,8 +568,9 @@ CHeader Run::Translate(TextView text)
     Text body;
     unsigned includes = 0;
     const CWriting writing{facts_, &macros_};
-    for (const model::Routine& routine : routines) {
-        const CPrototype p = CRoutine(routine, writing, includes);
+    for (const model::Item& item : resolved.items) {
+        if (item.kind != model::Item::Kind::Routine) continue;
+        const CPrototype p = CRoutine(item.routine, writing, includes);
         PrintPrototype(p, body);
         if (options_.blocks) KeepBlock(HeaderBlock::Prototype, p.name, body);
         if (facts_.sdk) sdkNames_.Note(p);

@@ -307,6 +307,10 @@ const Row kRows[] = {
      "#define Size 10\ntypedef struct TRec {\n    int Size_;\n    int size2;\n} TRec;\n\n"
      "void __cdecl P(int Size_, unsigned char Other);\n",
      ""},
+    {"a routine read before the constant, in a text without an interface, gets the _ too: every #define comes first",
+     "procedure P(Size: Integer); cdecl;\nbegin\nend;\n\nconst Size = 1;\n\nprocedure Q(Size: Integer); cdecl;\n"
+     "begin\nend;\n",
+     "#define Size 1\n\nvoid __cdecl P(int Size_);\nvoid __cdecl Q(int Size_);\n", ""},
     {"C keywords as parameter names", "procedure P(int: Integer; default: Integer; HWND: HWND); cdecl;\n",
      "void __cdecl P(int int_, int default_, HWND HWND_);\n", ""},
     {"names a header may not declare: constants left out, fields and parameters renamed (a reserved form "

@@ -43,7 +43,7 @@ constexpr std::size_t kSystemUnit = static_cast<std::size_t>(-1);
 /// messages: offsets into that text.
 struct Position {
     std::size_t offset = 0; // of the declaration's first token
-    std::size_t end = 0;    // past its last
+    std::size_t end = 0;    // past its last; 0 when not known
     std::size_t line = 0;   // 1-based; 0 when not counted
 };
 
@@ -110,6 +110,10 @@ struct Type {
 
     std::uint8_t pointers = 0; // pointer levels on the type; a Handle's own reference is not one
     bool readOnly = false;     // the innermost target, behind the pointers, is not written through them
+    /// A pointer whose target has no form here (a managed type, or the type
+    /// being declared around it): the Pascal name of that target, for a
+    /// comment; the type is then a pointer to Void.
+    Text pointsTo;
 
     std::vector<Type> element;                              // Array: one, the element type
     std::vector<std::uint64_t> dims;                        // Array: element counts, outermost first

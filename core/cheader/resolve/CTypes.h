@@ -17,7 +17,7 @@
 #include "core/cheader/Target.h"
 #include "core/cheader/model/Model.h"
 #include "core/cheader/write/c/CModel.h"
-#include "core/cheader/write/c/Spelling.h"
+#include "core/cheader/write/c/Spelling.h" // IncludesOf, while the type declarations are spelled here
 #include "core/text/Text.h"
 
 namespace quillmark::cheader {

@@ -1,8 +1,11 @@
 // A routine is first checked against what C cannot say (LeftOutReason), then
-// each parameter is resolved and given its passing: var, out, constref and
-// open arrays through a pointer, the rest by value. The convention check
-// comes last, for routines that are written but that C cannot call as Pascal
-// does.
+// each parameter is resolved (Resolve, into the model's type by ModelTypeOf)
+// and given its passing as the target's compiler passes it: by value, or by
+// address for a large or odd record, set or array (PassingOf). The result's
+// way back is decided next, then the model's signature is filled. The
+// convention check comes last, for routines that are written but that C
+// cannot call as Pascal does. Nothing here is C text: the C writer
+// (write/c/Routines.cpp) turns each passing into stars and const.
 
 #include "core/cheader/resolve/Prototypes.h"
 
@@ -39,8 +42,8 @@ Text Folded(TextView s)
 
 namespace {
 
-/// A reason of what and the routine's name, made in one allocation: most
-/// routines of a unit are asked, and the name is copied only for one left out.
+/// A reason of what and the routine's name, made in one allocation: a unit
+/// of many routines leaves many out (methods, overloads).
 Text Reason(std::u16string_view what, TextView name, std::u16string_view after = {})
 {
     Text out;
@@ -94,7 +97,7 @@ std::uint8_t PrototypeMaker::IntegerSizeIn(TextView name) const
     return target_.layout.modes[static_cast<std::size_t>(where->mode)].integerSize;
 }
 
-model::Type PrototypeMaker::ModelTypeOf(TypeLookup& found, TextView name, int carets) const
+model::Type PrototypeMaker::ModelTypeOf(const TypeLookup& found, TextView name, int carets) const
 {
     using Kind = model::Type::Kind;
     using Origin = model::Type::Origin;
@@ -182,13 +185,12 @@ bool PrototypeMaker::Resolve(Span name, Span unit, int carets, CType& type, mode
         }
     }
     modelType = ModelTypeOf(found, Source(name), carets);
+    // type is what the target's C makes of it, which the passing and result
+    // rules weigh (a real C has narrower); the model's is what is written.
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {
         type = found.type;
-        if (found.modeInteger && IntegerSizeIn(Source(name)) == 2) { // SmallInt, as the mode makes Integer
-            type.base = target_.sdk ? u"short" : u"int16_t";
-            type.includes = IncludesOf(type.base);
+        if (found.modeInteger && IntegerSizeIn(Source(name)) == 2) // SmallInt, as the mode makes Integer
             modelType.primitive.size = 2;
-        }
     } else if (found.kind == TypeLookup::Declared) {
         type.base = found.type.base.empty() ? Text(Source(name)) : found.type.base;
         type.stars = 0;
@@ -338,7 +340,7 @@ std::optional<model::Routine> PrototypeMaker::Make(const Routine& r, const Param
     if (reason.empty() && !IsIdentifier(cName)) reason = u"exported name '" + Text(cName) + u"' is no C name";
     if (reason.empty() && IsReservedInC(cName)) reason = Text(cName) + u" is a name C reserves";
     if (reason.empty() && written_.find(cName) != written_.end())
-        reason = u"second declaration of C name " + Text(cName);
+        reason = Reason(u"second declaration of C name ", cName); // each overload after the first
     if (!reason.empty()) return std::nullopt;
     std::optional<model::Signature> signature = Build(r, list, name, cName, reason, conventionWarning);
     if (!signature) return std::nullopt;
@@ -348,7 +350,7 @@ std::optional<model::Routine> PrototypeMaker::Make(const Routine& r, const Param
     routine->name = name;
     routine->exportName = cName;
     routine->signature = std::move(*signature);
-    routine->position = {r.offset, r.offset, r.line};
+    routine->position = {r.offset, 0, r.line};
     routine->lead = CommentLines(source_, r.lead);
     routine->trail = CommentText(source_, r.trail);
     return routine;
@@ -460,7 +462,6 @@ std::optional<model::Signature> PrototypeMaker::Build(const Routine& r, const Pa
         if (shaped && passing[i] == Passing::AsC && shaped->shape == Shape::Real &&
             NarrowerInC(*shaped, types[i], target_)) {
             passedAs[i] = model::Parameter::PassedAs::Bytes;
-            types[i] = {u"uint8_t", 0, kIncludeStdint};
             modelTypes[i] = {};
             modelTypes[i].kind = model::Type::Kind::Bytes;
             modelTypes[i].size = shaped->layout.size;

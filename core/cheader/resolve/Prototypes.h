@@ -77,9 +77,10 @@ private:
     /// bytes; nothing for any other type.
     std::optional<TypeLookup> OneRealOf(TextView record, std::uint64_t size) const;
     /// The model's type of what a name was found to be, with carets pointer levels more.
-    model::Type ModelTypeOf(TypeLookup& found, TextView name, int carets) const;
+    model::Type ModelTypeOf(const TypeLookup& found, TextView name, int carets) const;
     Text LeftOutReason(const Routine& r, TextView name, const ParameterList& list) const;
-    /// The C type of a Pascal type name, which unit may qualify; false, with
+    /// The model's type of a Pascal type name, which unit may qualify, and
+    /// what C makes of it (type), which the passing rules weigh; false, with
     /// the reason, for one with no C form. unknownSize, when given, gets why C
     /// cannot know the type's size (a name only a unit that was not read
     /// declares, or a record of one): empty when it can; byValueAsC that C's

@@ -1,9 +1,10 @@
 #pragma once
 
-// The C model: what the header will declare, decided in full by resolving,
-// so that the writer only prints. A prototype's every parameter is already
-// passed as the target's compiler passes it (by value or through a pointer)
-// and spelled with the target's C types.
+// The C writer's own form of a header: C declarations as they are printed,
+// every type already spelled ([const] base *...), every name as C takes it.
+// Routines.cpp makes a prototype of it from the model; the type declarations
+// come in it from resolve/Types.cpp until they are made in the model too.
+// Writer.cpp prints it as it stands.
 
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,7 @@
+// A primitive is spelled from its row's column for the target, but where the
+// model's size says otherwise (a {$mode}'s 16-bit Integer) or the row has no
+// spelling (Char, by the character model). Includes follow the spelling.
+
 #include "core/cheader/write/c/Spelling.h"
 
 #include "core/cheader/resolve/BuiltIns.h"

@@ -1,3 +1,7 @@
+// The printer of the C form: a declaration's lead comment, itself, its
+// trailing comment; then the frame around the body (PrintHeader), or its
+// pieces as blocks for a header of several targets (AppendFrameBlocks).
+
 #include "core/cheader/write/c/Writer.h"
 
 #include "core/cheader/CHeader.h"

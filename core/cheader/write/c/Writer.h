@@ -1,7 +1,8 @@
 #pragma once
 
-// The writer: prints the C model as it stands. It decides nothing but the
-// spelling: where spaces and stars go, how comments are made harmless.
+// The C writer's printer: prints the C form (CModel.h) as it stands. It
+// decides nothing but the layout of the text: where spaces and stars go, how
+// comments are made harmless.
 
 #include <vector>
 
