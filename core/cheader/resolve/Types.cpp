@@ -1,9 +1,10 @@
 // Read it from Make, which takes the unit's declarations in order; a type's
 // dependencies are made first through Ensure, as they are met while it is
-// spelled. Spell gives the C spelling of a type expression with its C size
+// spelled. Spell gives the model's type of a type expression with its C size
 // and alignment. A record goes through Nodes, its fields as a tree (fields,
 // nested records, variant parts as unions of branches), which StructLayout
-// turns into a struct's members laid out as the Pascal record is.
+// turns into members laid out as the Pascal record is. Write hands the items
+// made to the C writer.
 
 #include "core/cheader/resolve/Types.h"
 

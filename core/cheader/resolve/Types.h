@@ -1,12 +1,15 @@
 #pragma once
 
-// The C declarations of a unit's types and constants, resolved for a target:
-// each type declaration becomes a typedef (a struct, an integer of an enum's
-// or a set's size, an array, a pointer, a function pointer) and each
-// constant a #define, in the unit's order, a type moved up only where a later
-// one needs it first. A struct is laid out exactly as the Pascal record: as C
-// lays it out when that is the same, else under #pragma pack, else packed to
-// 1 with explicit padding. What C cannot declare is left out with a warning.
+// A unit's types and constants, resolved for a target into the model's items
+// (model/Model.h): each type declaration as structure (a record's members
+// with their offsets and the pack they need, an enum, a set, an array, a
+// pointer, a procedural type's signature) and each constant as its typed
+// value, in the unit's order, a type moved up only where a later one needs
+// it first. A record's members lie exactly where the Pascal compiler puts its
+// fields: as C lays them out when that is the same, else under a pack, else
+// packed to 1 with explicit padding. What the target's C cannot declare is
+// left out with a warning. The C writer (write/c/CTypeDecls) turns the items
+// into C declarations and layout checks when they are asked for.
 
 #include <cstddef>
 #include <functional>
