@@ -87,12 +87,12 @@ TEST(CTypeDecls, ConstantsAreTheLiteralsOfTheirKind)
         {Kind::Integer, 0x100000000LL, true, u"", "0x100000000LL"},
         {Kind::Integer, -16, true, u"", "(-16)"}, // a negative value has no hexadecimal literal
         {Kind::Real, 0, false, u"1.5E-3", "1.5E-3"},
-        {Kind::String, 0, false, u"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+        {Kind::String, 0, false, uR"(say "hi"\)", R"("say \"hi\"\\")"},
         {Kind::String, 0, false,
          u"what?"
          u"?=",
-         "\"what?\\?=\""}, // no trigraph
-        {Kind::String, 0, false, u"a\nb\x7F", "\"a\\012b\\177\""},
+         R"("what?\?=")"}, // no trigraph
+        {Kind::String, 0, false, u"a\nb\x7F", R"("a\012b\177")"},
         {Kind::Character, u'A', false, u"", "'A'"},
         {Kind::Character, u'\'', false, u"", "39"},
         {Kind::Character, u'\\', false, u"", "92"},
