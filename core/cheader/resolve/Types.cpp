@@ -29,7 +29,8 @@ struct TypeMaker::Spelled {
     std::uint64_t size = 0;
     std::uint32_t align = 1;
     Text problem; // no C form
-    Text note;    // written as bytes: why
+    Text note;    // written as bytes: why, for the warning
+    Text bytesOf; // Bytes, or an array of them: the Pascal type they hold
 };
 
 namespace {
@@ -395,6 +396,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
     s.size = layout.layout.size;
     s.align = 1;
     s.note = Text(name) + u": " + Decimal(layout.layout.size) + u" bytes";
+    s.bytesOf = Text(name);
     return s;
 }
 
@@ -441,6 +443,7 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
         if (index && (*index == c.item || items_[*index].state == State::Busy)) {
             s.type = VoidPointer();
             s.note = u"^" + Text(name);
+            s.type.pointsTo = Text(name);
             return s;
         }
         if (!(index ? Ensure(name) : Outside(name)).empty()) {
@@ -460,6 +463,7 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
     } else if (found.kind == TypeLookup::Managed) {
         s.type = VoidPointer();
         s.note = u"^" + Text(name);
+        s.type.pointsTo = Text(name);
     } else if (found.kind == TypeLookup::Unknown) {
         s.problem = UnknownName(c, name);
     } else if (!IsIdentifier(name)) {
@@ -667,7 +671,7 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
                   Text(Of(c.source, items_[c.item].name)) + u"." + cName + u": " + s.note +
                       u", which no C type of that size is here; written as bytes",
                   false);
-            n.member.trail = s.note + (n.member.trail.empty() ? u"" : u"; ") + n.member.trail;
+            n.member.bytesOf = std::move(s.bytesOf);
         }
         n.align = s.known ? s.align : f.layout.align;
         n.member.type = std::move(s.type);
@@ -806,7 +810,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         if (!s.note.empty()) {
             warn_(item.offset, WarningKind::NoCType,
                   Text(name) + u": " + s.note + u", which no C type of that size is here; written as bytes", false);
-            m.trail = s.note + (m.trail.empty() ? u"" : u"; ") + m.trail;
+            m.type.bytesOf = std::move(s.bytesOf);
         }
         if (s.type.kind == model::Type::Kind::Function)
             m.type.form = Form::Function;

@@ -30,6 +30,23 @@ Text Parenthesised(std::int64_t n, TextView suffix)
     return out;
 }
 
+/// The comment a declaration's trail begins with where its type holds what C
+/// has no type of: the Pascal type its bytes hold ("Extended: 10 bytes"), or
+/// the Pascal target of a pointer to void ("^TNode").
+Text Noted(const model::Type& type, TextView bytesOf, const Text& trail)
+{
+    const model::Type* inner = &type;
+    while (inner->kind == model::Type::Kind::Array && !inner->element.empty()) inner = &inner->element.front();
+    Text note;
+    if (inner->kind == model::Type::Kind::Bytes && !bytesOf.empty())
+        note = Text(bytesOf) + u": " + Decimal(inner->size) + u" bytes";
+    else if (!inner->pointsTo.empty())
+        note = u"^" + inner->pointsTo;
+    if (note.empty()) return trail;
+    if (!trail.empty()) note += u"; " + trail;
+    return note;
+}
+
 } // namespace
 
 Text CIntegerLiteral(std::int64_t v, bool hex)
@@ -245,7 +262,7 @@ CMember CTypeDeclWriter::MemberOf(const model::Member& m, TextView owner, unsign
 {
     CMember c;
     c.lead = m.lead;
-    c.trail = m.trail;
+    c.trail = m.kind == model::Member::Kind::Field ? Noted(m.type, m.bytesOf, m.trail) : m.trail;
     if (m.kind != model::Member::Kind::Field) {
         c.kind = m.kind == model::Member::Kind::Union ? CMember::Union : CMember::Struct;
         if (!m.name.empty()) c.name = FieldName(m.name);
@@ -293,7 +310,7 @@ void CTypeDeclWriter::Declare(const model::Item& item, std::vector<CTypeDecl>& o
     CTypeDecl d;
     d.name = item.name;
     d.lead = item.lead;
-    d.trail = item.trail;
+    d.trail = t.form == Form::Opaque || t.form == Form::Record ? item.trail : Noted(t.type, t.bytesOf, item.trail);
     unsigned pads = 0;
     if (t.form == Form::Opaque) {
         d.kind = CTypeDecl::Forward;
