@@ -206,6 +206,36 @@ TEST(CTypeDecls, RecordsNamePaddingInOrderAndPointToLaterTypesByTag)
     EXPECT_EQ(Utf8(check.offsets[2].first), "EOF_MARK_");
 }
 
+TEST(CTypeDecls, WhatCHasNoTypeOfIsNamedInTheComment)
+{
+    CTypeDeclWriter writer(FactsOf(Target::Unix));
+    model::Type extended;
+    extended.kind = TypeKind::Bytes;
+    extended.size = 10;
+    model::Type pair;
+    pair.kind = TypeKind::Array;
+    pair.dims = {2};
+    pair.element.push_back(extended);
+    model::Type untyped;
+    untyped.pointers = 1;
+    untyped.pointsTo = u"TSelf";
+    model::Item rec = TypeItem(u"TRec", Form::Record);
+    rec.type.members = {Field(u"x", pair), Field(u"next", untyped)};
+    rec.type.members[0].bytesOf = u"Extended";
+    rec.type.members[0].trail = u"two of them";
+    model::Item alias = TypeItem(u"TReal", Form::Alias);
+    alias.type.type = extended;
+    alias.type.bytesOf = u"Extended";
+    std::vector<CTypeDecl> out;
+    writer.Declare(rec, out);
+    writer.Declare(alias, out);
+    EXPECT_EQ(Print(out), "typedef struct TRec {\n"
+                          "    uint8_t x[2][10]; /* Extended: 10 bytes; two of them */\n"
+                          "    void *next; /* ^TSelf */\n"
+                          "} TRec;\n"
+                          "typedef uint8_t TReal[10]; /* Extended: 10 bytes */\n");
+}
+
 TEST(CTypeDecls, TheSdksDeclarationStandsWhereWindowsHIsIncluded)
 {
     using Guard = CTypeDecl::Guard;
