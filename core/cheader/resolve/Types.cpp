@@ -263,7 +263,7 @@ void TypeMaker::DeclareSystem(TextView spelling)
     m.unit = model::kSystemUnit;
     m.name = Text(spelling);
     m.shared = true;
-    made_.Add(std::move(m));
+    Add(std::move(m));
 }
 
 Text TypeMaker::Outside(TextView name)
@@ -285,11 +285,14 @@ void TypeMaker::Make(std::size_t index)
     Item& item = items_[index];
     if (item.state != State::New) return;
     item.state = State::Busy;
+    ++making_;
     if (item.constant)
         MakeConstant(item);
     else
         MakeType(item, index);
     items_[index].state = State::Done;
+    // Once the declarations a type needed first are made with it, the C writer takes them all, in order.
+    if (--making_ == 0) Write();
 }
 
 TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
@@ -748,7 +751,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         // An object reference: a handle to a struct of its name that nobody defines.
         model::Item m = ModelItem(item, model::Item::Kind::Type);
         m.type.form = model::TypeDeclaration::Form::Opaque;
-        made_.Add(std::move(m));
+        Add(std::move(m));
         ++written_;
         return;
     }
@@ -768,7 +771,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
             model::Item m = ModelItem(item, model::Item::Kind::Type);
             m.sdkDeclaresToo = true;
             m.type.type = NamedType(Text(name), model::Type::Origin::Sdk);
-            made_.Add(std::move(m));
+            Add(std::move(m));
             ++written_;
             return;
         }
@@ -837,15 +840,14 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     if (checked) {
         FieldOffsets(nodes, m.type.offsets);
     }
-    made_.Add(std::move(m));
+    Add(std::move(m));
     ++written_;
 }
 
 void TypeMaker::Write()
 {
     // In the order they were made: an enumerator's name is its type's only where an earlier one took it.
-    for (; writtenItems_ < made_.items.size(); ++writtenItems_) {
-        const model::Item& m = made_.items[writtenItems_];
+    for (const model::Item& m : made_) {
         if (m.kind == model::Item::Kind::Constant) {
             out_.push_back(writer_.Constant(m));
             continue;
@@ -853,6 +855,14 @@ void TypeMaker::Write()
         if (m.type.laidOut) checks_.push_back(writer_.Check(m));
         writer_.Declare(m, out_);
     }
+    // Written, an item is the header's text: a unit of thousands of constants keeps none of them twice.
+    made_.clear();
+}
+
+void TypeMaker::Add(model::Item item)
+{
+    item.id = nextId_++;
+    made_.push_back(std::move(item));
 }
 
 model::Item TypeMaker::ModelItem(const Item& item, model::Item::Kind kind) const
@@ -913,7 +923,7 @@ void TypeMaker::MakeConstant(Item& item)
         value.integer = *v;
         value.hex = e.kind == Expr::Number && item.source[e.text.begin] == u'$';
     }
-    made_.Add(std::move(m));
+    Add(std::move(m));
     ++written_;
 }
 

@@ -66,8 +66,6 @@ public:
     /// Makes every declaration not made yet.
     void Finish();
 
-    /// The items made, as the model holds them, each in the form its target can hold.
-    const model::Header& Model() const { return made_; }
     /// The C declarations of the items made so far, as the C writer turns them out.
     const std::vector<CTypeDecl>& Declarations()
     {
@@ -138,6 +136,8 @@ private:
     Text UnknownName(const Context& c, TextView name);
     /// Has the C writer turn the items made since the last time into declarations and checks.
     void Write();
+    /// An item made, with its id, for the writer to take.
+    void Add(model::Item item);
     /// The model's item of a declaration, with its name, place and lead comment.
     model::Item ModelItem(const Item& item, model::Item::Kind kind) const;
     Spelled SpellSignature(const Context& c, const TypeExpr& t, TextView name);
@@ -171,12 +171,13 @@ private:
     /// The enumerators of each enum spelled while a type is made, in the order met.
     std::vector<std::vector<std::pair<Text, std::int64_t>>> enums_;
     CTypeDeclWriter writer_;
-    model::Header made_;
+    std::vector<model::Item> made_; // made, and not yet written: the model's items in the order they were made
+    model::ItemId nextId_ = 0;
+    int making_ = 0; // of the items being made, one inside another
     std::vector<CLayoutCheck> checks_;
     const std::unordered_set<Text>* macros_ = nullptr;
     PrototypeMaker::DeclaredCheck used_;
     std::unordered_set<Text> system_;                     // the System unit's types declared so far
-    std::size_t writtenItems_ = 0;                        // of made_, those the C writer has turned into out_
     std::unordered_map<Text, std::size_t> constantItems_; // folded name: the item of a constant, for strings
     std::size_t unknownAt_ = TextView::npos;              // in the declaration being made: its first unknown name
     std::size_t written_ = 0;
