@@ -9,7 +9,7 @@
 // fields: as C lays them out when that is the same, else under a pack, else
 // packed to 1 with explicit padding. What the target's C cannot declare is
 // left out with a warning. The C writer (write/c/CTypeDecls) turns the items
-// into C declarations and layout checks when they are asked for.
+// into C declarations and layout checks once each top-level one is made.
 
 #include <cstddef>
 #include <functional>
