@@ -8,18 +8,15 @@
 
 #include "core/cheader/resolve/Types.h"
 
-#include <algorithm>
-#include <array>
 #include <functional>
-#include <limits>
 
 #include "core/cheader/Decimal.h"
 #include "core/cheader/Names.h"
 #include "core/cheader/Nesting.h"
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/StructLayout.h"
+#include "core/cheader/write/c/CNames.h"
 #include "core/cheader/write/c/CTypeDecls.h"
-#include "core/cheader/write/c/Routines.h"
 
 namespace quillmark::cheader {
 

@@ -39,11 +39,7 @@ public:
               PrototypeMaker& signatures, Warn warn);
 
     /// The names the headers #define: a field of such a name gets a "_".
-    void SetMacroNames(const std::unordered_set<Text>* names)
-    {
-        macros_ = names;
-        writer_.SetMacroNames(names);
-    }
+    void SetMacroNames(const std::unordered_set<Text>* names) { writer_.SetMacroNames(names); }
 
     /// A type declaration of the unit, in source order, as the model holds it.
     void AddType(const TypeDeclaration& t, const LayoutModel::Declared& d);
@@ -175,7 +171,6 @@ private:
     model::ItemId nextId_ = 0;
     int making_ = 0; // of the items being made, one inside another
     std::vector<CLayoutCheck> checks_;
-    const std::unordered_set<Text>* macros_ = nullptr;
     PrototypeMaker::DeclaredCheck used_;
     std::unordered_set<Text> system_;                     // the System unit's types declared so far
     std::unordered_map<Text, std::size_t> constantItems_; // folded name: the item of a constant, for strings
