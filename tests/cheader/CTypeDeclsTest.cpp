@@ -236,13 +236,39 @@ TEST(CTypeDecls, WhatCHasNoTypeOfIsNamedInTheComment)
                           "typedef uint8_t TReal[10]; /* Extended: 10 bytes */\n");
 }
 
+TEST(CTypeDecls, TheSdksOwnNameIsDeclaredByTheSdkAloneAndAnotherOfItsNamesUnderAGuard)
+{
+    CTypeDeclWriter writer(FactsOf(Target::Windows));
+    model::Type guid;
+    guid.kind = TypeKind::Named;
+    guid.origin = model::Type::Origin::Sdk;
+    guid.name = u"GUID";
+    model::Item own = TypeItem(u"GUID", Form::Alias); // GUID = Windows.GUID
+    own.sdkOwn = own.sdkDeclaresToo = true;
+    own.type.type = guid;
+    std::vector<CTypeDecl> out;
+    writer.Declare(own, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(writer.Includes() & kIncludeWindows, 0U);
+
+    model::Item again = TypeItem(u"GUID", Form::Alias); // GUID = TGUID, which is the SDK's GUID
+    again.sdkDeclaresToo = true;
+    again.type.type = guid;
+    writer.Declare(again, out);
+    ASSERT_EQ(out.size(), 1U);
+    EXPECT_EQ(SdkGuard(out[0], true), CTypeDecl::Guard::WithoutSdk);
+    EXPECT_EQ(Print(out), "typedef GUID GUID;\n");
+}
+
 TEST(CTypeDecls, TheSdksDeclarationStandsWhereWindowsHIsIncluded)
 {
     using Guard = CTypeDecl::Guard;
-    const auto decl = [](CTypeDecl::Kind kind, const char16_t* name) {
+    const auto decl = [](CTypeDecl::Kind kind, const char16_t* name, bool sdkToo = false, bool sdkTag = false) {
         CTypeDecl d;
         d.kind = kind;
         d.name = name;
+        d.sdkToo = sdkToo;
+        d.sdkTag = sdkTag;
         return d;
     };
     const struct {
@@ -250,13 +276,15 @@ TEST(CTypeDecls, TheSdksDeclarationStandsWhereWindowsHIsIncluded)
         bool windows;
         Guard guard;
     } cases[] = {
-        {decl(CTypeDecl::Struct, u"_FILETIME"), true, Guard::SdkTag},
-        {decl(CTypeDecl::Typedef, u"DWORD"), true, Guard::WithoutSdk},
+        {decl(CTypeDecl::Struct, u"_FILETIME", false, true), true, Guard::SdkTag},
+        {decl(CTypeDecl::Typedef, u"_FILETIME", false, true), true, Guard::None}, // only a struct is taken for a tag
+        {decl(CTypeDecl::Typedef, u"DWORD", true), true, Guard::WithoutSdk},
+        {decl(CTypeDecl::Forward, u"IUnknown", true), true, Guard::WithoutSdk},
         {decl(CTypeDecl::Typedef, u"TMine"), true, Guard::None},
         {decl(CTypeDecl::Define, u"MAX_PATH"), true, Guard::Undefined},
         {decl(CTypeDecl::Define, u"TSet_BIT(e)"), true, Guard::None}, // the header's own macro
         {decl(CTypeDecl::Enumerators, u""), true, Guard::None},
-        {decl(CTypeDecl::Typedef, u"DWORD"), false, Guard::None},
+        {decl(CTypeDecl::Typedef, u"DWORD", true), false, Guard::None},
         {decl(CTypeDecl::Define, u"MAX_PATH"), false, Guard::None},
     };
     for (const auto& c : cases)

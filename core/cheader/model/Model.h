@@ -284,6 +284,10 @@ struct Item {
     /// clash with it. sdkTag: the SDK declares it as a struct tag (_FILETIME).
     bool sdkDeclaresToo = false;
     bool sdkTag = false;
+    /// The unit declares the SDK's name again as the SDK's own (DWORD =
+    /// Windows.DWORD): the SDK's declaration is the only one, and the
+    /// target's SDK headers must be included for it.
+    bool sdkOwn = false;
     /// The headers of several units may each declare it (the System unit's
     /// TGUID): declared once, by whichever comes first.
     bool shared = false;

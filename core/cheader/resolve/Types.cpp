@@ -260,6 +260,8 @@ void TypeMaker::DeclareSystem(TextView spelling)
     m.unit = model::kSystemUnit;
     m.name = Text(spelling);
     m.shared = true;
+    m.sdkDeclaresToo = target_.sdk && FindSdkDeclaration(spelling);
+    m.sdkTag = target_.sdk && IsSdkTag(spelling);
     Add(std::move(m));
 }
 
@@ -766,7 +768,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
             // The SDK's own: where its headers are included it needs no declaration of the header's.
             sdkNames_.insert(FoldName(name));
             model::Item m = ModelItem(item, model::Item::Kind::Type);
-            m.sdkDeclaresToo = true;
+            m.sdkOwn = true;
             m.type.type = NamedType(Text(name), model::Type::Origin::Sdk);
             Add(std::move(m));
             ++written_;
@@ -870,6 +872,11 @@ model::Item TypeMaker::ModelItem(const Item& item, model::Item::Kind kind) const
     m.name = Text(Of(item.source, item.name));
     m.position.offset = item.offset;
     m.lead = CommentLines(item.source, item.lead);
+    if (kind == model::Item::Kind::Type) {
+        // The SDK's headers declare the name too, or a struct of that name would be taken for their tag.
+        m.sdkDeclaresToo = target_.sdk && FindSdkDeclaration(m.name);
+        m.sdkTag = target_.sdk && IsSdkTag(m.name);
+    }
     return m;
 }
 

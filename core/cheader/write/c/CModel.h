@@ -81,6 +81,10 @@ struct CTypeDecl {
     /// with it is a typedef of that struct), or a #define only where no
     /// header before defined the name (Undefined).
     enum class Guard : std::uint8_t { None, WithoutSdk, SdkTag, Undefined } guard = Guard::None;
+    /// The target's SDK declares the name too (sdkToo), or it has the form of
+    /// the SDK's struct tags (sdkTag): what SdkGuard chooses the guard by.
+    bool sdkToo = false;
+    bool sdkTag = false;
 };
 
 /// What --layout-asserts checks of one type: its size and each field's offset.

@@ -4,7 +4,6 @@
 
 #include "core/cheader/Decimal.h"
 #include "core/cheader/resolve/CTypes.h"
-#include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/write/c/CNames.h"
 #include "core/cheader/write/c/Routines.h"
 #include "core/cheader/write/c/Spelling.h"
@@ -107,8 +106,8 @@ CTypeDecl::Guard SdkGuard(const CTypeDecl& d, bool windows)
     using Guard = CTypeDecl::Guard;
     if (!windows) return Guard::None;
     const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
-    if (type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name)) return Guard::SdkTag;
-    if (type && FindSdkDeclaration(d.name)) return Guard::WithoutSdk;
+    if (type && d.kind == CTypeDecl::Struct && d.sdkTag) return Guard::SdkTag;
+    if (type && d.sdkToo) return Guard::WithoutSdk;
     if (d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos) return Guard::Undefined;
     return Guard::None;
 }
@@ -297,18 +296,23 @@ void CTypeDeclWriter::Declare(const model::Item& item, std::vector<CTypeDecl>& o
         // TObject's opaque struct, TGUID's fields where no SDK header declares it.
         for (CTypeDecl& d : SystemDeclarations(item.name)) {
             if (d.kind == CTypeDecl::Struct) includes_ |= kIncludeStdint;
+            if (d.name == item.name) {
+                d.sdkToo = item.sdkDeclaresToo;
+                d.sdkTag = item.sdkTag;
+            }
             out.push_back(std::move(d));
         }
         return;
     }
-    if (item.sdkDeclaresToo && t.form == Form::Alias && t.type.kind == model::Type::Kind::Named &&
-        t.type.name == item.name) {
+    if (item.sdkOwn) {
         // The SDK's own name (DWORD = Windows.DWORD): its headers declare it.
         includes_ |= kIncludeWindows;
         return;
     }
     CTypeDecl d;
     d.name = item.name;
+    d.sdkToo = item.sdkDeclaresToo;
+    d.sdkTag = item.sdkTag;
     d.lead = item.lead;
     d.trail = t.form == Form::Opaque || t.form == Form::Record ? item.trail : Noted(t.type, t.bytesOf, item.trail);
     unsigned pads = 0;

@@ -35,7 +35,8 @@ Text CIntegerOfSize(std::uint64_t size, bool isSigned);
 Text CStringLiteral(TextView value);
 
 /// Where the header includes <windows.h>: the guard a declaration takes so
-/// that the SDK's declaration of its name stands, or Guard::None.
+/// that the SDK's declaration of its name stands (as its item says the SDK
+/// declares it too), or Guard::None.
 CTypeDecl::Guard SdkGuard(const CTypeDecl& d, bool windows);
 
 class CTypeDeclWriter {
