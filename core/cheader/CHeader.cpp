@@ -478,6 +478,7 @@ Text Run::UsedCheck(TextView name, std::size_t unit)
                                                  [](std::size_t, WarningKind, const Text&, bool) {});
         TypeMaker& maker = *used.maker;
         used.signatures->SetDeclaredCheck([&maker](TextView n, std::size_t u) { return maker.Ensure(n, u); });
+        maker.SetMacroNames(&macros_);
         maker.SetUsedCheck([this](TextView n, std::size_t u) { return UsedCheck(n, u); });
         for (const auto& [t, d] : used.types) maker.AddType(t, d);
     }
