@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/cheader/CHeader.h"
 #include "core/cheader/model/Model.h"
 #include "core/cheader/write/c/CTypeDecls.h"
 #include "core/cheader/write/c/Writer.h"
@@ -258,6 +259,23 @@ TEST(CTypeDecls, TheSdksOwnNameIsDeclaredByTheSdkAloneAndAnotherOfItsNamesUnderA
     ASSERT_EQ(out.size(), 1U);
     EXPECT_EQ(SdkGuard(out[0], true), CTypeDecl::Guard::WithoutSdk);
     EXPECT_EQ(Print(out), "typedef GUID GUID;\n");
+}
+
+TEST(CTypeDecls, AHeaderIncludesWhatItsWrittenDeclarationsNeedNotWhatALeftOutOneWould)
+{
+    // The record is left out at its string; its Byte field, spelled first, needs <stdint.h> for nothing written.
+    const Text unit = u"unit U;\ninterface\ntype\n  TRec = record\n    A: Byte;\n    S: string;\n  end;\n"
+                      u"  TAlone = Double;\nimplementation\nend.\n";
+    CHeaderOptions options;
+    options.target = Target::Unix;
+    const std::string leftOut = Utf8(TranslateUnitToCHeader(unit, options).text);
+    EXPECT_EQ(leftOut.find("TRec"), std::string::npos);
+    EXPECT_NE(leftOut.find("typedef double TAlone;"), std::string::npos) << leftOut;
+    EXPECT_EQ(leftOut.find("#include <stdint.h>"), std::string::npos) << leftOut;
+
+    // Written, it needs it.
+    const Text kept = u"unit U;\ninterface\ntype\n  TRec = record\n    A: Byte;\n  end;\nimplementation\nend.\n";
+    EXPECT_NE(Utf8(TranslateUnitToCHeader(kept, options).text).find("#include <stdint.h>"), std::string::npos);
 }
 
 TEST(CTypeDecls, TheSdksDeclarationStandsWhereWindowsHIsIncluded)
