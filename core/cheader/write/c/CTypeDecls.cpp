@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/cheader/Decimal.h"
-#include "core/cheader/resolve/CTypes.h"
+#include "core/cheader/resolve/BuiltIns.h"
 #include "core/cheader/write/c/CNames.h"
 #include "core/cheader/write/c/Routines.h"
 #include "core/cheader/write/c/Spelling.h"
@@ -44,6 +44,47 @@ Text Noted(const model::Type& type, TextView bytesOf, const Text& trail)
     if (note.empty()) return trail;
     if (!trail.empty()) note += u"; " + trail;
     return note;
+}
+
+/// The C declarations a header gives a System type that CType::declared
+/// marks, by its spelling: TObject's opaque struct, TGUID's fields off
+/// Windows (under a guard of its name, as several units' headers may declare
+/// it); nothing for any other spelling.
+std::vector<CTypeDecl> SystemDeclarations(TextView spelling)
+{
+    std::vector<CTypeDecl> out;
+    for (const BuiltInType& row : BuiltInTypes())
+        if ((row.form == CForm::Object || row.form == CForm::Interface) && spelling == row.windows) {
+            CTypeDecl d;
+            d.kind = CTypeDecl::Forward;
+            d.name = Text(row.windows);
+            out.push_back(std::move(d));
+            return out;
+        }
+    if (spelling != u"TGUID") return out;
+    // Free Pascal's TGUID: the fields of the SDK's GUID under the names System gives them.
+    CTypeDecl d;
+    d.kind = CTypeDecl::Struct;
+    d.name = u"TGUID";
+    d.guard = CTypeDecl::Guard::Undefined;
+    const std::pair<std::u16string_view, std::u16string_view> fields[] = {
+        {u"uint32_t", u"D1"}, {u"uint16_t", u"D2"}, {u"uint16_t", u"D3"}, {u"uint8_t", u"D4"}};
+    for (const auto& [type, name] : fields) {
+        CMember m;
+        m.type.base = Text(type);
+        m.name = Text(name);
+        if (name == u"D4") m.dims.push_back(8);
+        d.members.push_back(std::move(m));
+    }
+    out.push_back(std::move(d));
+    // Its name a macro of itself, which the next header's guard finds.
+    CTypeDecl mark;
+    mark.kind = CTypeDecl::Define;
+    mark.name = u"TGUID";
+    mark.values.emplace_back(u"TGUID", u"TGUID");
+    mark.guard = CTypeDecl::Guard::Undefined;
+    out.push_back(std::move(mark));
+    return out;
 }
 
 } // namespace
