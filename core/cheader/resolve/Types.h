@@ -150,8 +150,10 @@ private:
     Text Hidden(const LayoutModel::Declared& d, TextView qualifier, TextView name) const;
     /// Why a type the unit does not declare itself is in no header it
     /// includes (a used unit's header left it out); empty when it is. Declares
-    /// the System unit's types the header must (SystemDeclarations).
+    /// the System unit's types the header must (DeclareSystem).
     Text Outside(TextView name);
+    /// A System type the header declares itself (TObject, TGUID), once: a
+    /// shared item of the System unit, which the C writer declares.
     void DeclareSystem(TextView spelling);
 
     const TargetFacts& target_;
