@@ -40,6 +40,7 @@
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/Types.h"
+#include "core/cheader/write/c/CTypeDecls.h"
 #include "core/cheader/write/c/Routines.h"
 #include "core/cheader/write/c/Writer.h"
 #include "core/simd/Kernels.h"
@@ -249,7 +250,8 @@ private:
         header_.blocks.push_back({part, key, out.substr(printed)});
         printed = out.size();
     }
-    void Report(Diagnostic d)
+    // By reference: a diagnostic is made once and moved once, the header holds thousands.
+    void Report(Diagnostic&& d)
     {
         if (options_.warn)
             options_.warn(d);
@@ -341,7 +343,7 @@ Expanded Run::Read(TextView text, TextView name)
     p.budget = &budget_;
     p.fileName = name;
     p.mode = options_.mode;
-    p.warn = [this](const Diagnostic& d) { Report(d); };
+    p.warn = [this](const Diagnostic& d) { Report(Diagnostic(d)); };
     Expanded e = Preprocess(text, p);
     if (e.error && !error_) error_ = e.error;
     return e;
@@ -701,53 +703,22 @@ void Run::GiveWay(CPrototype& p)
 
 void Run::PrintDeclarations(const std::vector<const CTypeDecl*>& decls, bool windows, Text& out)
 {
-    // Where the SDK's header is included, a type the unit declares again under
-    // the SDK's name is the SDK's (whatever the SDK's own type is: the unit
-    // declares the Windows API after it), and so is a constant the SDK defines
-    // too (its own spelling of the value, which a second #define would only
-    // warn of), and an enum whose names the SDK declares. A name one of the
-    // SDK's macros would rewrite gives way too.
-    constexpr unsigned kMacros = kSdkValueMacro | kSdkRenamingMacro;
     for (const CTypeDecl* p : decls) {
         const CTypeDecl& d = *p;
-        // GUID = TGUID, HANDLE = THandle: the System type's C spelling is the SDK's of the same name, so the
-        // typedef would declare the name as itself; the SDK's declaration (or its stand-in) is the type.
-        if (facts_.windowsSdk && d.kind == CTypeDecl::Typedef && d.members.empty() && d.dims.empty() &&
-            d.type.stars == 0 && !d.type.isConst && d.type.base == d.name && FindSdkDeclaration(d.name)) {
+        SdkGiveWay g = SdkGuard(d, windows);
+        if (g.itself) {
             sdkSelf_.insert(d.name);
             sdkNames_.Note(d);
             continue;
         }
-        using Guard = CTypeDecl::Guard;
-        const bool type = d.kind != CTypeDecl::Define && d.kind != CTypeDecl::Enumerators;
-        Guard guard = Guard::None;
-        std::optional<Text> sdkGuard;
-        bool sdkUnion = false;
-        if (windows && type && d.kind == CTypeDecl::Struct && IsSdkTag(d.name)) {
-            guard = Guard::SdkTag;
-        } else if (type && ((windows && FindSdkDeclaration(d.name)) ||
-                            (sdkGuard = SdkGuardOf(d.name, kSdkType | kMacros, windows)))) {
-            guard = Guard::WithoutSdk;
-        } else if (type && d.kind == CTypeDecl::Struct && (sdkGuard = SdkGuardOf(d.name, kSdkTag, windows))) {
-            guard = Guard::SdkTag;
-            sdkUnion = SdkGuardOf(d.name, kSdkUnion, windows).has_value();
-        } else if (d.kind == CTypeDecl::Enumerators) {
-            for (const auto& value : d.values)
-                if ((sdkGuard = SdkGuardOf(value.first, kSdkEnumerator | kMacros | kSdkType | kSdkFunction, windows)))
-                    break;
-            if (sdkGuard) guard = Guard::WithoutSdk;
-        } else if (d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos &&
-                   (windows || SdkGuardOf(d.name, kMacros, windows))) {
-            guard = Guard::Undefined;
-        }
-        if (guard == Guard::None) {
+        if (g.guard == CTypeDecl::Guard::None) {
             PrintTypeDecl(d, out);
         } else {
             CTypeDecl guarded = d;
-            guarded.guard = guard;
-            if (sdkGuard) guarded.sdkGuard = std::move(*sdkGuard);
-            guarded.sdkUnion = sdkUnion;
-            guarded.standIn = guard != Guard::Undefined && FindSdkDeclaration(d.name).has_value();
+            guarded.guard = g.guard;
+            guarded.sdkGuard = std::move(g.sdkGuard);
+            guarded.sdkUnion = g.sdkUnion;
+            guarded.standIn = g.standIn;
             PrintTypeDecl(guarded, out);
         }
         if (options_.blocks)

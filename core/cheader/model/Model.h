@@ -103,6 +103,13 @@ struct Type {
     std::size_t unit = kSystemUnit; // Unit: the declaring unit's scope index
     ItemId item = kNoItem;          // Unit: the declaration, when the model holds it
     bool interface = false;         // Handle: reference counted (a function result of it is a hidden parameter)
+    /// Named with pointers: the declaration comes after this use (a record
+    /// that points to itself through a later type), so a writer must name it
+    /// without its declaration (C by the struct's tag); Named of the SDK: a
+    /// struct or union tag the SDK declares with no typedef of it
+    /// (_LIST_ENTRY), unionTag saying which.
+    bool tagOnly = false;
+    bool unionTag = false;
 
     std::uint8_t pointers = 0; // pointer levels on the type; a Handle's own reference is not one
     bool readOnly = false;     // the innermost target, behind the pointers, is not written through them
@@ -250,6 +257,18 @@ struct TypeDeclaration {
     /// The field offsets the unit's compiler gives it, for a layout check: name, offset.
     std::vector<std::pair<Text, std::uint64_t>> offsets;
     Text bytesOf; // Alias of Bytes: the Pascal type's name, for a comment
+    /// size and offsets are the unit's compiler's layout, which a layout
+    /// check may hold the written type to; false where a field's type is
+    /// unknown and the type is written as the target's C lays it out.
+    bool laidOut = false;
+    /// The enumerations in place inside it (a field's type, an array's
+    /// element), in the order they are met: each one's enumerators, name as
+    /// declared and value.
+    std::vector<std::vector<std::pair<Text, std::int64_t>>> enumsInPlace;
+    /// Each enumeration's (the Enum's own first, then those in place), where
+    /// the SDK's names hold one of its enumerators' C names: the guard of the
+    /// SDK's header that declares it, as Item::sdkGuard; nothing where none.
+    std::vector<std::optional<Text>> enumsSdk;
 };
 
 /// A constant declaration of a unit.
@@ -267,11 +286,30 @@ struct Item {
     Position position;
     std::vector<Text> lead;
     Text trail;
-    /// The target's SDK headers declare this name too: where a writer
-    /// includes them, the SDK's declaration stands and this one must not
-    /// clash with it. sdkTag: the SDK declares it as a struct tag (_FILETIME).
+    /// The target's SDK headers declare this name too, and the header mode
+    /// has a stand-in of that declaration: where a writer includes them, the
+    /// SDK's declaration stands and this one must not clash with it. sdkTag:
+    /// the SDK declares it as a struct tag (_FILETIME).
     bool sdkDeclaresToo = false;
     bool sdkTag = false;
+    /// What the SDK's table of every name <windows.h> declares says of it,
+    /// so that a writer gives way to the SDK where its header came first:
+    /// sdkAgain, a type (or for a constant, a macro) of the name, or a macro
+    /// that would rewrite it; sdkTagToo, a struct or union tag of it (a
+    /// union's: sdkUnion); sdkGuard, the macro the SDK's header that
+    /// declares it defines (_INC_COMMDLG), empty for <windows.h>'s own.
+    bool sdkAgain = false;
+    bool sdkTagToo = false;
+    bool sdkUnion = false;
+    Text sdkGuard;
+    /// A constant named as one of the SDK's macros that renames another
+    /// (MessageBox: MessageBoxW), which would mean another thing after the
+    /// SDK's header: written under a name of its own.
+    bool sdkRenamed = false;
+    /// The unit declares the SDK's name again as the SDK's own (DWORD =
+    /// Windows.DWORD): the SDK's declaration is the only one, and the
+    /// target's SDK headers must be included for it.
+    bool sdkOwn = false;
     /// The headers of several units may each declare it (the System unit's
     /// TGUID): declared once, by whichever comes first.
     bool shared = false;

@@ -23,43 +23,6 @@ constexpr std::u16string_view kSdkNames[] = {
 
 } // namespace
 
-std::vector<CTypeDecl> SystemDeclarations(TextView spelling)
-{
-    std::vector<CTypeDecl> out;
-    for (const BuiltInType& row : BuiltInTypes())
-        if ((row.form == CForm::Object || row.form == CForm::Interface) && spelling == row.windows) {
-            CTypeDecl d;
-            d.kind = CTypeDecl::Forward;
-            d.name = Text(row.windows);
-            out.push_back(std::move(d));
-            return out;
-        }
-    if (spelling != u"TGUID") return out;
-    // Free Pascal's TGUID: the fields of the SDK's GUID under the names System gives them.
-    CTypeDecl d;
-    d.kind = CTypeDecl::Struct;
-    d.name = u"TGUID";
-    d.guard = CTypeDecl::Guard::Undefined;
-    const std::pair<std::u16string_view, std::u16string_view> fields[] = {
-        {u"uint32_t", u"D1"}, {u"uint16_t", u"D2"}, {u"uint16_t", u"D3"}, {u"uint8_t", u"D4"}};
-    for (const auto& [type, name] : fields) {
-        CMember m;
-        m.type.base = Text(type);
-        m.name = Text(name);
-        if (name == u"D4") m.dims.push_back(8);
-        d.members.push_back(std::move(m));
-    }
-    out.push_back(std::move(d));
-    // Its name a macro of itself, which the next header's guard finds.
-    CTypeDecl mark;
-    mark.kind = CTypeDecl::Define;
-    mark.name = u"TGUID";
-    mark.values.emplace_back(u"TGUID", u"TGUID");
-    mark.guard = CTypeDecl::Guard::Undefined;
-    out.push_back(std::move(mark));
-    return out;
-}
-
 std::uint64_t CSizeOf(const CType& t, const TargetFacts& target)
 {
     if (t.stars > 0) return target.pointerSize;

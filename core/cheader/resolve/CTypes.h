@@ -84,12 +84,6 @@ model::Primitive PrimitiveOf(const BuiltInType& row, const TargetFacts& target, 
 /// The same for a C type a ctypes unit names, by its C name.
 model::Primitive PrimitiveOfCType(std::u16string_view cType, const TargetFacts& target);
 
-/// The C declarations a header gives a System type that CType::declared
-/// marks, by its spelling: TObject's opaque struct, TGUID's fields off
-/// Windows (under a guard of its name, as several units' headers may declare
-/// it); nothing for any other spelling.
-std::vector<CTypeDecl> SystemDeclarations(TextView spelling);
-
 /// The size C gives a built-in spelling on a target; 0 when this table does not know it.
 std::uint64_t CSizeOf(const CType& t, const TargetFacts& target);
 

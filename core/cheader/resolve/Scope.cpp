@@ -133,10 +133,12 @@ TypeLookup LookUpCType(TextView name, const TargetFacts& target)
     for (const CName& c : kCTypes) {
         if (c.name != folded) continue;
         result.kind = TypeLookup::Builtin;
-        result.type.base = c.name == u"clongdouble" && target.layout.cLongDoubleIsDouble ? u"double" : Text(c.spelling);
+        // The model's C type too, which a writer spells: a Double where the compiler makes clongdouble one.
+        result.cType =
+            c.name == u"clongdouble" && target.layout.cLongDoubleIsDouble ? std::u16string_view(u"double") : c.spelling;
+        result.type.base = Text(result.cType);
         result.type.stars = stars;
         result.type.includes = IncludesOf(c.spelling);
-        result.cType = c.spelling;
         return result;
     }
     return result;

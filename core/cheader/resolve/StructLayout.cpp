@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "core/cheader/Decimal.h"
-
 namespace quillmark::cheader {
 namespace {
 
@@ -15,12 +13,12 @@ std::uint64_t AlignUp(std::uint64_t value, std::uint32_t align)
     return align <= 1 ? value : (value + align - 1) / align * align;
 }
 
-CMember Padding(std::uint64_t bytes, unsigned& count)
+/// Bytes with no name, that put the next member on its offset; a writer names them.
+model::Member Padding(std::uint64_t bytes)
 {
-    CMember pad;
-    pad.type.base = u"uint8_t";
-    pad.name = u"_pad" + Decimal(count++);
-    pad.dims.push_back(bytes);
+    model::Member pad;
+    pad.type.kind = model::Type::Kind::Bytes;
+    pad.type.size = bytes;
     return pad;
 }
 
@@ -91,37 +89,37 @@ bool Fits(const std::vector<FieldNode>& nodes, unsigned pack, std::uint64_t& off
     return true;
 }
 
-void Plain(const std::vector<FieldNode>& nodes, std::vector<CMember>& out);
+void Plain(const std::vector<FieldNode>& nodes, std::vector<model::Member>& out);
 
 /// A union's branch: its one member as it stands, or an anonymous struct of its members.
-void PlainBranch(std::vector<CMember> members, std::vector<CMember>& out)
+void PlainBranch(std::vector<model::Member> members, std::vector<model::Member>& out)
 {
     if (members.size() == 1) {
         out.push_back(std::move(members[0]));
         return;
     }
-    CMember s;
-    s.kind = CMember::Struct;
+    model::Member s;
+    s.kind = model::Member::Kind::Record;
     s.members = std::move(members);
     out.push_back(std::move(s));
 }
 
 /// The members as C lays them out by itself.
-void Plain(const std::vector<FieldNode>& nodes, std::vector<CMember>& out)
+void Plain(const std::vector<FieldNode>& nodes, std::vector<model::Member>& out)
 {
     for (const FieldNode& n : nodes) {
         if (n.kind == FieldNode::Leaf) {
             out.push_back(n.member);
         } else if (n.kind == FieldNode::Record) {
-            CMember s = n.member;
-            s.kind = CMember::Struct;
+            model::Member s = n.member;
+            s.kind = model::Member::Kind::Record;
             Plain(n.children, s.members);
             out.push_back(std::move(s));
         } else if (n.kind == FieldNode::Union) {
-            CMember u;
-            u.kind = CMember::Union;
+            model::Member u;
+            u.kind = model::Member::Kind::Union;
             for (const FieldNode& branch : n.children) {
-                std::vector<CMember> members;
+                std::vector<model::Member> members;
                 Plain(branch.children, members);
                 PlainBranch(std::move(members), u.members);
             }
@@ -132,30 +130,30 @@ void Plain(const std::vector<FieldNode>& nodes, std::vector<CMember>& out)
 
 /// The members packed to 1, each preceded by the padding that puts it on its
 /// Pascal offset; offset runs from the record's start.
-void Padded(const std::vector<FieldNode>& nodes, std::uint64_t& offset, unsigned& pads, std::vector<CMember>& out)
+void Padded(const std::vector<FieldNode>& nodes, std::uint64_t& offset, std::vector<model::Member>& out)
 {
     for (const FieldNode& n : nodes) {
         if (n.kind == FieldNode::Leaf || n.kind == FieldNode::Record) {
-            if (n.offset > offset) out.push_back(Padding(n.offset - offset, pads));
+            if (n.offset > offset) out.push_back(Padding(n.offset - offset));
             if (n.kind == FieldNode::Leaf) {
                 out.push_back(n.member);
             } else {
-                CMember s = n.member;
-                s.kind = CMember::Struct;
+                model::Member s = n.member;
+                s.kind = model::Member::Kind::Record;
                 std::uint64_t inner = 0;
-                Padded(n.children, inner, pads, s.members);
-                if (n.size > inner) s.members.push_back(Padding(n.size - inner, pads));
+                Padded(n.children, inner, s.members);
+                if (n.size > inner) s.members.push_back(Padding(n.size - inner));
                 out.push_back(std::move(s));
             }
             offset = std::max(offset, n.offset + n.size);
         } else if (n.kind == FieldNode::Union) {
-            CMember u;
-            u.kind = CMember::Union;
+            model::Member u;
+            u.kind = model::Member::Kind::Union;
             std::uint64_t end = offset;
             for (const FieldNode& branch : n.children) {
                 std::uint64_t at = offset;
-                std::vector<CMember> members;
-                Padded(branch.children, at, pads, members);
+                std::vector<model::Member> members;
+                Padded(branch.children, at, members);
                 PlainBranch(std::move(members), u.members);
                 end = std::max(end, at);
             }
@@ -168,7 +166,7 @@ void Padded(const std::vector<FieldNode>& nodes, std::uint64_t& offset, unsigned
 } // namespace
 
 bool ChooseMembers(const std::vector<FieldNode>& nodes, std::uint64_t size, std::uint32_t alignment,
-                   std::vector<CMember>& members, unsigned& pack, std::uint32_t& align)
+                   std::vector<model::Member>& members, unsigned& pack, std::uint32_t& align)
 {
     // C's own layout, then each pack, must give every offset, the size and the alignment.
     for (const unsigned p : {0U, 1U, 2U, 4U, 8U, 16U}) {
@@ -181,26 +179,25 @@ bool ChooseMembers(const std::vector<FieldNode>& nodes, std::uint64_t size, std:
         return false;
     }
     std::uint64_t end = 0;
-    unsigned pads = 0;
-    Padded(nodes, end, pads, members);
-    if (end < size) members.push_back(Padding(size - end, pads));
+    Padded(nodes, end, members);
+    if (end < size) members.push_back(Padding(size - end));
     pack = 1;
     align = 1;
     return true;
 }
 
-void PlainMembers(const std::vector<FieldNode>& nodes, std::vector<CMember>& out)
+void PlainMembers(const std::vector<FieldNode>& nodes, std::vector<model::Member>& out)
 {
     Plain(nodes, out);
 }
 
-void FieldOffsets(const std::vector<FieldNode>& nodes, CLayoutCheck& check)
+void FieldOffsets(const std::vector<FieldNode>& nodes, std::vector<std::pair<Text, std::uint64_t>>& offsets)
 {
     for (const FieldNode& n : nodes) {
         if (n.kind == FieldNode::Leaf || n.kind == FieldNode::Record)
-            check.offsets.emplace_back(n.member.name, n.offset);
+            offsets.emplace_back(n.name, n.offset);
         else
-            FieldOffsets(n.children, check);
+            FieldOffsets(n.children, offsets);
     }
 }
 

@@ -1,16 +1,14 @@
 // Read it from Make, which takes the unit's declarations in order; a type's
 // dependencies are made first through Ensure, as they are met while it is
-// spelled. Spell gives the C spelling of a type expression with its C size
+// spelled. Spell gives the model's type of a type expression with its C size
 // and alignment. A record goes through Nodes, its fields as a tree (fields,
 // nested records, variant parts as unions of branches), which StructLayout
-// turns into a struct's members laid out as the Pascal record is.
+// turns into members laid out as the Pascal record is. Write hands the items
+// made to the C writer.
 
 #include "core/cheader/resolve/Types.h"
 
-#include <algorithm>
-#include <array>
 #include <functional>
-#include <limits>
 
 #include "core/cheader/Decimal.h"
 #include "core/cheader/Names.h"
@@ -20,44 +18,87 @@
 #include "core/cheader/resolve/SdkDeclarations.h"
 #include "core/cheader/resolve/SdkNames.h"
 #include "core/cheader/resolve/StructLayout.h"
-#include "core/cheader/write/c/Routines.h"
+#include "core/cheader/write/c/CNames.h"
+#include "core/cheader/write/c/CTypeDecls.h"
 
 namespace quillmark::cheader {
 
 struct TypeMaker::Spelled {
-    CDeclType type;
-    std::vector<std::uint64_t> dims;
-    std::vector<CMember> members; // a struct spelled in place: a set of bytes, bytes, a record
-    bool inlineStruct = false;
-    bool function = false; // a function pointer: signature
-    CPrototype signature;
+    model::Type type;
     bool known = false; // size and align hold C's layout, the same as Pascal's size
     std::uint64_t size = 0;
     std::uint32_t align = 1;
     Text problem; // no C form
-    Text note;    // written as bytes: why
+    Text note;    // written as bytes: why, for the warning
+    Text bytesOf; // Bytes, or an array of them: the Pascal type they hold
 };
 
 namespace {
-
-Text SignedNumber(std::int64_t n)
-{
-    if (n >= 0) return Decimal(static_cast<std::uint64_t>(n));
-    return u"-" + Decimal(static_cast<std::uint64_t>(-(n + 1)) + 1);
-}
 
 TextView Of(TextView source, Span s)
 {
     return source.substr(s.begin, s.end - s.begin);
 }
 
-/// A built-in's C spelling; Integer and PInteger where the mode makes Integer
-/// SmallInt (Free Pascal's default, fpc, tp and macpas modes) the 16-bit one.
-Text BuiltInSpelling(const TypeLookup& found, const TargetFacts& target, const Switches& switches)
+/// The model's type of a built-in the scope found, pointers more; Integer
+/// and PInteger where the mode makes Integer SmallInt (Free Pascal's default,
+/// fpc, tp and macpas modes) the 16-bit one.
+model::Type ModelBuiltIn(const TypeLookup& found, const TargetFacts& target, const Switches& switches, CharModel chars,
+                         int pointers)
 {
-    if (!found.modeInteger || target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize != 2)
-        return found.type.base;
-    return target.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
+    model::Type t;
+    if (found.row) {
+        t.primitive = PrimitiveOf(*found.row, target, chars);
+        if (found.modeInteger && target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize == 2)
+            t.primitive.size = 2;
+    } else if (!found.cType.empty()) {
+        t.primitive = PrimitiveOfCType(found.cType, target);
+    } else { // the SDK's own: a record (TRect is RECT), a scalar (HWND)
+        t.kind = model::Type::Kind::Named;
+        t.origin = model::Type::Origin::Sdk;
+        t.name = found.type.base;
+    }
+    t.pointers = static_cast<std::uint8_t>(found.type.stars + pointers);
+    return t;
+}
+
+/// A type of another's name: a unit's, the SDK's, or one no unit read declares.
+model::Type NamedType(Text name, model::Type::Origin origin, std::uint8_t pointers = 0)
+{
+    model::Type t;
+    t.kind = model::Type::Kind::Named;
+    t.name = std::move(name);
+    t.origin = origin;
+    t.pointers = pointers;
+    return t;
+}
+
+/// An object reference of a class's name, pointers more.
+model::Type HandleType(Text name, std::uint8_t pointers = 0)
+{
+    model::Type t;
+    t.kind = model::Type::Kind::Handle;
+    t.name = std::move(name);
+    t.pointers = pointers;
+    return t;
+}
+
+/// An integer of the size, which no built-in names.
+model::Type IntegerType(std::uint64_t size, bool isSigned)
+{
+    model::Type t;
+    t.primitive.kind = model::Primitive::Kind::Integer;
+    t.primitive.size = static_cast<std::uint8_t>(size);
+    t.primitive.isSigned = isSigned;
+    return t;
+}
+
+/// An untyped pointer.
+model::Type VoidPointer()
+{
+    model::Type t;
+    t.pointers = 1;
+    return t;
 }
 
 /// Which character Char is where it is written: the mode's (WideChar in Free Pascal's delphiunicode).
@@ -73,48 +114,12 @@ Text Spelling(const LayoutModel::Declared& d)
     return Text(Of(d.source, d.definition->name));
 }
 
-/// The <stdint.h> integer of a size; signed or not.
-Text IntegerOfSize(std::uint64_t size, bool isSigned)
-{
-    const Text bits = size == 1 ? u"8" : size == 2 ? u"16" : size == 4 ? u"32" : u"64";
-    return (isSigned ? u"int" : u"uint") + bits + u"_t";
-}
-
 /// The fields a record's layout lists: the fixed ones, the tag, every variant's.
 std::size_t FieldCount(const TypeExpr& record)
 {
     std::size_t n = record.fields.size() + (record.tag.name.Empty() ? 0 : 1);
     for (const Variant& v : record.variants) n += FieldCount(v.body);
     return n;
-}
-
-/// A C name for a Pascal one: a reserved one gets a "_".
-Text CName(TextView name)
-{
-    return CNameFor(name);
-}
-
-/// A C string literal of UTF-16 text; the front end writes it as UTF-8. A
-/// "?" after a "?" is escaped, so that no trigraph ("??/", "??=") forms.
-Text CString(TextView value)
-{
-    Text out = u"\"";
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char16_t c = value[i];
-        if (c == u'"' || c == u'\\' || (c == u'?' && i > 0 && value[i - 1] == u'?')) {
-            out += u'\\';
-            out += c;
-        } else if (c < 0x20 || c == 0x7F) {
-            // Three octal digits never run into the next character, as \x would.
-            out += u'\\';
-            out += static_cast<char16_t>(u'0' + ((c >> 6) & 7));
-            out += static_cast<char16_t>(u'0' + ((c >> 3) & 7));
-            out += static_cast<char16_t>(u'0' + (c & 7));
-        } else {
-            out += c;
-        }
-    }
-    return out + u"\"";
 }
 
 /// The value of a string constant: literals, characters and their sums; false for anything else.
@@ -174,31 +179,12 @@ bool HasLoneSurrogate(TextView s)
     return false;
 }
 
-/// A C integer literal with the suffix its size needs.
-Text IntegerLiteral(std::int64_t v, bool hex)
-{
-    if (hex && v >= 0) {
-        static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-        Text digits;
-        for (auto u = static_cast<std::uint64_t>(v); u != 0 || digits.empty(); u >>= 4)
-            digits.insert(0, 1, kDigits[u & 15]);
-        Text out = u"0x" + digits;
-        if (v > 0xFFFFFFFFLL) return out + u"LL";
-        if (v > 0x7FFFFFFF) return out + u"U";
-        return out;
-    }
-    // C has no literal of the lowest 64-bit value: a literal is never negative, and its magnitude is past INT64_MAX.
-    if (v == std::numeric_limits<std::int64_t>::min()) return u"(-9223372036854775807LL - 1)";
-    if (v >= -2147483647LL && v <= 2147483647LL) return v < 0 ? u"(" + SignedNumber(v) + u")" : SignedNumber(v);
-    if (v > 0 && v <= 4294967295LL) return SignedNumber(v) + u"U";
-    return v < 0 ? u"(" + SignedNumber(v) + u"LL)" : SignedNumber(v) + u"LL";
-}
-
 } // namespace
 
 TypeMaker::TypeMaker(const TargetFacts& target, LayoutModel& model, const Scope& scope, std::size_t unit,
                      PrototypeMaker& signatures, Warn warn)
-    : target_(target), model_(model), scope_(scope), unit_(unit), signatures_(signatures), warn_(std::move(warn))
+    : target_(target), model_(model), scope_(scope), unit_(unit), signatures_(signatures), warn_(std::move(warn)),
+      writer_(target)
 {
 }
 
@@ -278,10 +264,14 @@ Text TypeMaker::Ensure(TextView name, std::size_t unit)
 void TypeMaker::DeclareSystem(TextView spelling)
 {
     if (!system_.emplace(spelling).second) return;
-    for (CTypeDecl& d : SystemDeclarations(spelling)) {
-        if (d.kind == CTypeDecl::Struct) includes_ |= kIncludeStdint;
-        out_.push_back(std::move(d));
-    }
+    // Each header that names it declares it, under a guard a writer gives it.
+    model::Item m;
+    m.kind = model::Item::Kind::Type;
+    m.unit = model::kSystemUnit;
+    m.name = Text(spelling);
+    m.shared = true;
+    SdkFacts(m);
+    Add(std::move(m));
 }
 
 Text TypeMaker::Outside(TextView name)
@@ -303,11 +293,14 @@ void TypeMaker::Make(std::size_t index)
     Item& item = items_[index];
     if (item.state != State::New) return;
     item.state = State::Busy;
+    ++making_;
     if (item.constant)
         MakeConstant(item);
     else
         MakeType(item, index);
     items_[index].state = State::Done;
+    // Once the declarations a type needed first are made with it, the C writer takes them all, in order.
+    if (--making_ == 0) Write();
 }
 
 TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
@@ -335,7 +328,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
                 s.problem = u"type " + Text(name) + u" is not in the header";
                 return s;
             }
-            s.type = {Text(name), 1, false};
+            s.type = HandleType(Text(name));
             s.known = true;
             s.size = s.align = target_.pointerSize;
             return s;
@@ -348,7 +341,7 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             s.problem = u"type " + Text(name) + u" is not in the header";
             return s;
         }
-        s.type.base = Spelling(*d);
+        s.type = NamedType(Spelling(*d), model::Type::Origin::Unit);
         if (layout.Valid()) {
             s.known = true;
             s.size = layout.layout.size;
@@ -373,15 +366,14 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             return s;
         }
         DeclareSystem(found.type.base);
-        s.type = {found.type.base, 1, false};
+        s.type = HandleType(found.type.base);
         s.known = true;
         s.size = s.align = target_.pointerSize;
         return s;
     }
     if (found.kind == TypeLookup::Builtin) {
         if (found.type.declared) DeclareSystem(found.type.base);
-        s.type = {BuiltInSpelling(found, target_, c.switches), found.type.stars, false};
-        includes_ |= found.type.includes;
+        s.type = ModelBuiltIn(found, target_, c.switches, chars, 0);
         if (!layout.Valid()) return s; // a ctypes name: C's own
         const std::uint64_t cSize = CSizeOf(found.type, target_);
         s.known = true;
@@ -392,14 +384,12 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
         if (cSize == 0 || cSize == layout.layout.size) return s;
         // Integer in a mode that makes it 16-bit: the integer of its size.
         if (layout.ordinal && found.type.stars == 0 && s.size <= 8) {
-            s.type.base = IntegerOfSize(s.size, layout.ordinal->low < 0);
-            includes_ |= kIncludeStdint;
+            s.type = IntegerType(s.size, layout.ordinal->low < 0);
             return s;
         }
     } else if (found.sdk && layout.Valid()) {
         // The SDK's DWORD or BOOL: its own name, the size of Pascal's.
-        s.type.base = Text(name);
-        includes_ |= kIncludeWindows;
+        s.type = NamedType(Text(name), model::Type::Origin::Sdk);
         s.known = true;
         s.size = layout.layout.size;
         s.align = layout.layout.align;
@@ -413,18 +403,17 @@ TypeMaker::Spelled TypeMaker::SpellNamed(const Context& c, const TypeExpr& t)
             s.problem = u"type " + Text(name) + u" is no C name";
             return s;
         }
-        s.type.base = Text(name);
-        if (target_.windowsSdk) includes_ |= kIncludeWindows;
+        s.type = NamedType(Text(name), model::Type::Origin::Foreign);
         return s;
     }
     // Pascal's type has no C type of its size here (Extended, Real48): bytes.
-    s.type.base = u"uint8_t";
-    includes_ |= kIncludeStdint;
-    s.dims.push_back(layout.layout.size);
+    s.type.kind = model::Type::Kind::Bytes;
+    s.type.size = layout.layout.size;
     s.known = true;
     s.size = layout.layout.size;
     s.align = 1;
     s.note = Text(name) + u": " + Decimal(layout.layout.size) + u" bytes";
+    s.bytesOf = Text(name);
     return s;
 }
 
@@ -455,46 +444,49 @@ TypeMaker::Spelled TypeMaker::SpellPointer(const Context& c, TextView name, Text
                 s.problem = u"type " + Text(name) + u" is not in the header";
                 return s;
             }
-            s.type = {Text(name), 2, false};
+            s.type = HandleType(Text(name), 1);
             return s;
         }
         // A record needs nothing of itself before: its struct's tag is enough.
         if (kind == TypeExpr::Record) {
             const bool before = !index || items_[*index].state == State::Done;
-            s.type = {before ? Spelling(*d) : u"struct " + Spelling(*d), 1, false};
+            s.type = NamedType(Spelling(*d), model::Type::Origin::Unit, 1);
+            s.type.tagOnly = !before;
             if ((index && items_[*index].state == State::Done && !items_[*index].problem.empty()) ||
                 (!index && !Outside(name).empty()))
                 s.problem = u"type " + Text(name) + u" is not in the header";
             return s;
         }
         if (index && (*index == c.item || items_[*index].state == State::Busy)) {
-            s.type = {u"void", 1, false};
+            s.type = VoidPointer();
             s.note = u"^" + Text(name);
+            s.type.pointsTo = Text(name);
             return s;
         }
         if (!(index ? Ensure(name) : Outside(name)).empty()) {
             s.problem = u"type " + Text(name) + u" is not in the header";
             return s;
         }
-        s.type = {Spelling(*d), 1, false};
+        s.type = NamedType(Spelling(*d), model::Type::Origin::Unit, 1);
         return s;
     }
     const CharModel chars = CharsOf(target_, c.switches);
     const TypeLookup found = scope_.Resolve(unit_, qualifier, name, target_.target, chars);
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {
         if (found.type.declared) DeclareSystem(found.type.base);
-        s.type = {BuiltInSpelling(found, target_, c.switches), found.type.stars + 1, false};
-        includes_ |= found.type.includes;
+        s.type = found.kind == TypeLookup::Handle
+                     ? HandleType(found.type.base, static_cast<std::uint8_t>(found.type.stars))
+                     : ModelBuiltIn(found, target_, c.switches, chars, 1);
     } else if (found.kind == TypeLookup::Managed) {
-        s.type = {u"void", 1, false};
+        s.type = VoidPointer();
         s.note = u"^" + Text(name);
+        s.type.pointsTo = Text(name);
     } else if (found.kind == TypeLookup::Unknown) {
         s.problem = UnknownName(c, name);
     } else if (!IsIdentifier(name)) {
         s.problem = u"type " + Text(name) + u" is no C name";
     } else {
-        s.type = {Text(name), 1, false};
-        if (target_.windowsSdk) includes_ |= kIncludeWindows;
+        s.type = NamedType(Text(name), model::Type::Origin::Foreign, 1);
     }
     return s;
 }
@@ -510,16 +502,14 @@ TypeMaker::Spelled TypeMaker::SpellSignature(const Context& c, const TypeExpr& t
     const ProceduralSignature& signature = *t.signature;
     Text reason;
     Text convention;
-    const std::optional<model::Signature> m =
+    std::optional<model::Signature> m =
         signatures_.MakeSignature(c.source, signature.routine, signature.List(), name, reason, convention);
     if (!m) {
         s.problem = std::move(reason);
         return s;
     }
-    CPrototype p = CSignature(*m, name, {target_, macros_}, includes_);
-    conventions_ = conventions_ || !p.convention.empty();
-    s.function = true;
-    s.signature = std::move(p);
+    s.type.kind = model::Type::Kind::Function;
+    s.type.signature = std::make_shared<const model::Signature>(std::move(*m));
     s.known = true;
     s.size = s.align = target_.pointerSize;
     return s;
@@ -565,66 +555,48 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
     switch (t.kind) {
     case TypeExpr::Enum: {
         const bool isSigned = layout.ordinal && layout.ordinal->low < 0;
-        s.type.base = IntegerOfSize(s.size, isSigned);
-        includes_ |= kIncludeStdint;
+        s.type = IntegerType(s.size, isSigned);
+        s.type.kind = model::Type::Kind::Enum;
         Text problem;
         const std::vector<std::int64_t>* values = model_.EnumeratorValues(c.source, t, c.switches, problem, unit_);
         if (!values) {
             s.problem = std::move(problem);
             return s;
         }
-        CTypeDecl e;
-        e.kind = CTypeDecl::Enumerators;
-        std::int64_t next = 0;
+        std::vector<std::pair<Text, std::int64_t>> enumerators;
+        enumerators.reserve(t.enumerators.size());
         for (std::size_t i = 0; i < t.enumerators.size(); ++i) {
-            const std::int64_t v = (*values)[i];
-            // Scoped enums ({$SCOPEDENUMS ON}) may share names, which C's enumerators cannot.
-            Text name = CName(Of(c.source, t.enumerators[i].name));
-            if (!IsIdentifier(name)) {
-                s.problem = u"enumerator " + name + u": no C name";
+            const TextView name = Of(c.source, t.enumerators[i].name);
+            if (!IsIdentifier(CNameFor(name))) {
+                s.problem = u"enumerator " + CNameFor(name) + u": no C name";
                 return s;
             }
-            if (!enumerators_.insert(name).second) {
-                name.insert(0, Text(Of(c.source, items_[c.item].name)) + u'_');
-                enumerators_.insert(name);
-            }
-            e.values.emplace_back(std::move(name), v == next ? Text() : IntegerLiteral(v, false));
-            next = v + 1;
+            enumerators.emplace_back(Text(name), (*values)[i]);
         }
-        pending_.push_back(std::move(e));
+        s.type.enumerators = enumerators;
+        enums_.push_back(std::move(enumerators));
+        enumsSdk_.push_back(EnumerationSdkGuard(enums_.back()));
         return s;
     }
     case TypeExpr::Subrange:
-        s.type.base = IntegerOfSize(s.size, layout.ordinal && layout.ordinal->low < 0);
-        includes_ |= kIncludeStdint;
+        s.type = IntegerType(s.size, layout.ordinal && layout.ordinal->low < 0);
         return s;
     case TypeExpr::Set:
-        includes_ |= kIncludeStdint;
-        if (&t == &items_[c.item].definition->type) SetMacros(Of(c.source, items_[c.item].name), layout);
-        if (s.size == 1 || s.size == 2 || s.size == 4 || s.size == 8) {
-            s.type.base = IntegerOfSize(s.size, false);
-            s.align = static_cast<std::uint32_t>(s.size);
-            return s;
-        }
-        {
-            CMember bits;
-            bits.type.base = u"uint8_t";
-            bits.name = u"bits";
-            bits.dims.push_back(s.size);
-            s.members.push_back(std::move(bits));
-            s.inlineStruct = true;
-            s.align = 1;
-        }
+        // Held in an integer of its size where there is one, else in its bytes.
+        s.type.kind = model::Type::Kind::Set;
+        s.type.size = s.size;
+        s.align = s.size == 1 || s.size == 2 || s.size == 4 || s.size == 8 ? static_cast<std::uint32_t>(s.size) : 1;
         return s;
     case TypeExpr::ShortString:
-        s.type.base = u"uint8_t";
-        includes_ |= kIncludeStdint;
-        s.dims.push_back(s.size);
+        // Its length byte and its characters, as bytes.
+        s.type.kind = model::Type::Kind::Array;
+        s.type.element.push_back(IntegerType(1, false));
+        s.type.dims.push_back(s.size);
         return s;
     case TypeExpr::Array: {
         Spelled element = Spell(c, t.parts.back());
         if (!element.problem.empty()) return element;
-        if (element.function) {
+        if (element.type.kind == model::Type::Kind::Function) {
             s.problem = u"an array of procedural type";
             return s;
         }
@@ -637,8 +609,11 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
             }
             dims.push_back(static_cast<std::uint64_t>(index.ordinal->high - index.ordinal->low) + 1);
         }
-        dims.insert(dims.end(), element.dims.begin(), element.dims.end());
-        element.dims = std::move(dims);
+        model::Type array;
+        array.kind = model::Type::Kind::Array;
+        array.dims = std::move(dims);
+        array.element.push_back(std::move(element.type));
+        element.type = std::move(array);
         element.size = s.size;
         element.known = element.known && s.known;
         return element;
@@ -647,7 +622,7 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
         unsigned pack = 0;
         std::uint32_t align = 1;
         Text problem;
-        if (!Members(c, t, layout, s.members, pack, align, problem, nullptr)) {
+        if (!Members(c, t, layout, s.type.members, pack, align, problem, nullptr)) {
             s.problem = std::move(problem);
             return s;
         }
@@ -656,7 +631,8 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
             s.problem = u"a record in place whose layout needs a #pragma pack of its own";
             return s;
         }
-        s.inlineStruct = true;
+        s.type.kind = model::Type::Kind::Record;
+        s.type.size = s.size;
         s.align = align;
         return s;
     }
@@ -665,29 +641,6 @@ TypeMaker::Spelled TypeMaker::Spell(const Context& c, const TypeExpr& t)
     }
     s.problem = u"a type with no C form: " + Text(Of(c.source, t.text));
     return s;
-}
-
-void TypeMaker::SetMacros(TextView name, const TypeLayout& layout)
-{
-    // An element's bit, from the element whose bit is the set's first.
-    const Text n(name);
-    const Text bit = layout.setBase == 0 ? Text(u"(e)") : u"((e) - " + IntegerLiteral(layout.setBase, false) + u")";
-    CTypeDecl d;
-    d.kind = CTypeDecl::Define;
-    const std::uint64_t size = layout.layout.size;
-    if (size == 1 || size == 2 || size == 4 || size == 8) {
-        d.values.emplace_back(n + u"_BIT(e)", u"((" + n + u")1 << " + bit + u")");
-        d.name = d.values.back().first;
-        pending_.push_back(std::move(d));
-        return;
-    }
-    // A set of bytes: the element's byte, and its bit in that byte.
-    d.values.emplace_back(n + u"_HAS(s, e)", u"(((s).bits[" + bit + u" >> 3] >> (" + bit + u" & 7)) & 1)");
-    d.name = d.values.back().first;
-    pending_.push_back(d);
-    d.values[0] = {n + u"_ADD(s, e)", u"((s).bits[" + bit + u" >> 3] |= (uint8_t)(1u << (" + bit + u" & 7)))"};
-    d.name = d.values.back().first;
-    pending_.push_back(std::move(d));
 }
 
 std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record, const TypeLayout& layout,
@@ -708,10 +661,12 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
         FieldNode n;
         n.offset = f.offset;
         n.size = f.layout.size;
-        n.member.name = CName(Of(c.source, name));
-        if (macros_ && macros_->count(n.member.name) != 0) n.member.name += u'_';
-        if (!IsIdentifier(n.member.name)) {
-            problem = u"field " + n.member.name + u": no C name";
+        n.name = Text(Of(c.source, name));
+        n.member.name = n.name;
+        // The messages name the field as the header would.
+        const Text cName = writer_.FieldName(n.name);
+        if (!IsIdentifier(cName)) {
+            problem = u"field " + cName + u": no C name";
             return;
         }
         n.member.lead = CommentLines(c.source, lead);
@@ -726,31 +681,18 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
         }
         Spelled s = Spell(c, type);
         if (!s.problem.empty()) {
-            problem = u"field " + n.member.name + u": " + s.problem;
+            problem = u"field " + cName + u": " + s.problem;
             return;
         }
         if (!s.note.empty()) {
             warn_(items_[c.item].offset, WarningKind::NoCType,
-                  Text(Of(c.source, items_[c.item].name)) + u"." + n.member.name + u": " + s.note +
+                  Text(Of(c.source, items_[c.item].name)) + u"." + cName + u": " + s.note +
                       u", which no C type of that size is here; written as bytes",
                   false);
-            n.member.trail = s.note + (n.member.trail.empty() ? u"" : u"; ") + n.member.trail;
+            n.member.bytesOf = std::move(s.bytesOf);
         }
         n.align = s.known ? s.align : f.layout.align;
-        if (s.function) {
-            n.member.kind = CMember::FunctionPointer;
-            n.member.type = s.signature.result;
-            n.member.function = std::move(s.signature.parameters);
-            n.member.convention = std::move(s.signature.convention);
-            n.member.varargs = s.signature.varargs;
-        } else if (s.inlineStruct) {
-            n.member.kind = CMember::Struct;
-            n.member.members = std::move(s.members);
-            n.member.dims = std::move(s.dims);
-        } else {
-            n.member.type = s.type;
-            n.member.dims = std::move(s.dims);
-        }
+        n.member.type = std::move(s.type);
         nodes.push_back(std::move(n));
     };
     for (const Field& f : record.fields) {
@@ -773,7 +715,7 @@ std::vector<FieldNode> TypeMaker::Nodes(const Context& c, const TypeExpr& record
 }
 
 bool TypeMaker::Members(const Context& c, const TypeExpr& record, const TypeLayout& layout,
-                        std::vector<CMember>& members, unsigned& pack, std::uint32_t& align, Text& problem,
+                        std::vector<model::Member>& members, unsigned& pack, std::uint32_t& align, Text& problem,
                         std::vector<FieldNode>* kept)
 {
     std::size_t field = 0;
@@ -781,19 +723,20 @@ bool TypeMaker::Members(const Context& c, const TypeExpr& record, const TypeLayo
     std::vector<FieldNode>& nodes = kept ? *kept : local;
     nodes = Nodes(c, record, layout, field, problem);
     if (!problem.empty()) return false;
-    if (ChooseMembers(nodes, layout.layout.size, layout.layout.align, members, pack, align))
-        includes_ |= kIncludeStdint;
+    ChooseMembers(nodes, layout.layout.size, layout.layout.align, members, pack, align);
     return true;
 }
 
 void TypeMaker::MakeType(Item& item, std::size_t index)
 {
-    // The enumerators of enums spelled in place follow their type; a type
-    // made first on the way keeps its own.
-    std::vector<CTypeDecl> outer = std::move(pending_);
-    pending_.clear();
+    // The enums spelled on the way are the type's; a type made first on the way keeps its own.
+    std::vector<std::vector<std::pair<Text, std::int64_t>>> outer = std::move(enums_);
+    std::vector<std::optional<Text>> outerSdk = std::move(enumsSdk_);
+    enums_.clear();
+    enumsSdk_.clear();
     MakeTypeFor(item, index);
-    pending_ = std::move(outer);
+    enums_ = std::move(outer);
+    enumsSdk_ = std::move(outerSdk);
 }
 
 void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
@@ -823,12 +766,10 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         if (k == ObjectKind::Object) return leaveOut(u"an object type has no C form");
         if (k == ObjectKind::Helper) return leaveOut(u"a helper is no type of values");
         if (k == ObjectKind::DispInterface) return leaveOut(u"a dispinterface has no C form");
-        // An object reference: C holds a pointer to an opaque struct of its name.
-        CTypeDecl d;
-        d.kind = CTypeDecl::Forward;
-        d.name = Text(name);
-        d.lead = CommentLines(item.source, item.lead);
-        out_.push_back(std::move(d));
+        // An object reference: a handle to a struct of its name that nobody defines.
+        model::Item m = ModelItem(item, model::Item::Kind::Type);
+        m.type.form = model::TypeDeclaration::Form::Opaque;
+        Add(std::move(m));
         ++written_;
         return;
     }
@@ -846,8 +787,12 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
             target_.windowsSdk ? FindSdkName(name, target_.pointerSize == 8) : std::optional<SdkName>();
         if (via == Scope::Qualified::BuiltIn && target_.windowsSdk &&
             (FindSdkDeclaration(name) || (sdk && (sdk->kinds & kSdkType)))) {
+            // The SDK's own: where its headers are included it needs no declaration of the header's.
             sdkNames_.insert(FoldName(name));
-            includes_ |= kIncludeWindows;
+            model::Item m = ModelItem(item, model::Item::Kind::Type);
+            m.sdkOwn = true;
+            m.type.type = NamedType(Text(name), model::Type::Origin::Sdk);
+            Add(std::move(m));
             ++written_;
             return;
         }
@@ -856,13 +801,11 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
             // _LIST_ENTRY = Windows._LIST_ENTRY: the SDK's struct or union tag, which C names through a
             // typedef of it (incomplete where there is no <windows.h>, as the SDK's layout is not known here).
             if (sdk && (sdk->kinds & kSdkTag) && !(sdk->kinds & kSdkEnum)) {
-                CTypeDecl d;
-                d.kind = CTypeDecl::Typedef;
-                d.name = Text(name);
-                d.type.base = ((sdk->kinds & kSdkUnion) ? u"union " : u"struct ") + Text(name);
-                d.lead = CommentLines(item.source, item.lead);
-                includes_ |= kIncludeWindows;
-                out_.push_back(std::move(d));
+                model::Item m = ModelItem(item, model::Item::Kind::Type);
+                m.type.type = NamedType(Text(name), model::Type::Origin::Sdk);
+                m.type.type.tagOnly = true;
+                m.type.type.unionTag = (sdk->kinds & kSdkUnion) != 0;
+                Add(std::move(m));
                 ++written_;
                 return;
             }
@@ -882,17 +825,16 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     const bool unknown = !layout.Valid() && layout.problem.starts_with(u"unknown type");
     if (!layout.Valid() && !unknown) return leaveOut(layout.problem);
 
-    CTypeDecl d;
-    d.name = Text(name);
-    d.lead = CommentLines(item.source, item.lead);
-    d.trail = CommentText(item.source, item.definition->trail);
+    using Form = model::TypeDeclaration::Form;
+    model::Item m = ModelItem(item, model::Item::Kind::Type);
+    m.trail = CommentText(item.source, item.definition->trail);
     std::uint32_t cAlign = layout.layout.align;
     bool checked = layout.Valid();
     std::vector<FieldNode> nodes;
     if (t.kind == TypeExpr::Record && !unknown) {
         Text problem;
-        d.kind = CTypeDecl::Struct;
-        if (!Members(c, t, layout, d.members, d.pack, cAlign, problem, &nodes)) return leaveOut(problem);
+        if (!Members(c, t, layout, m.type.members, m.type.pack, cAlign, problem, &nodes)) return leaveOut(problem);
+        m.type.form = Form::Record;
     } else if (t.kind == TypeExpr::Record) {
         // Fields of unknown types: C's own layout, unchecked.
         TypeLayout none;
@@ -901,8 +843,8 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         std::size_t field = 0;
         const std::vector<FieldNode> plain = Nodes(c, t, none, field, problem);
         if (!problem.empty()) return leaveOut(problem);
-        d.kind = CTypeDecl::Struct;
-        PlainMembers(plain, d.members);
+        PlainMembers(plain, m.type.members);
+        m.type.form = Form::Record;
         checked = false;
     } else {
         Spelled s = Spell(c, t);
@@ -910,34 +852,105 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
         if (!s.note.empty()) {
             warn_(item.offset, WarningKind::NoCType,
                   Text(name) + u": " + s.note + u", which no C type of that size is here; written as bytes", false);
-            d.trail = s.note + (d.trail.empty() ? u"" : u"; ") + d.trail;
+            m.type.bytesOf = std::move(s.bytesOf);
         }
-        if (s.function) {
-            d.kind = CTypeDecl::FunctionPointer;
-            d.type = s.signature.result;
-            d.parameters = std::move(s.signature.parameters);
-            d.convention = std::move(s.signature.convention);
-            d.varargs = s.signature.varargs;
-        } else {
-            d.type = s.type;
-            d.dims = std::move(s.dims);
-            if (s.inlineStruct) d.members = std::move(s.members);
-            if (s.known) cAlign = s.align;
-        }
+        if (s.type.kind == model::Type::Kind::Function)
+            m.type.form = Form::Function;
+        else if (s.known)
+            cAlign = s.align;
+        m.type.type = std::move(s.type);
         checked = checked && s.known;
     }
     item.cAlign = cAlign;
-    if (checked) {
-        CLayoutCheck check;
-        check.type = d.name;
-        check.size = layout.layout.size;
-        FieldOffsets(nodes, check);
-        checks_.push_back(std::move(check));
+    if (t.kind == TypeExpr::Enum && !enums_.empty()) {
+        // Its own enumerators, the one enum spelled on the way.
+        m.type.form = Form::Enum;
+        m.type.enumerators = std::move(enums_.front());
+        enums_.erase(enums_.begin());
+    } else if (t.kind == TypeExpr::Set) {
+        m.type.form = Form::Set;
+        m.type.setBase = layout.setBase;
     }
-    out_.push_back(std::move(d));
+    m.type.enumsInPlace = std::move(enums_);
+    enums_.clear();
+    m.type.enumsSdk = std::move(enumsSdk_);
+    enumsSdk_.clear();
+    m.type.size = layout.layout.size;
+    m.type.align = cAlign;
+    m.type.laidOut = checked;
+    if (checked) {
+        FieldOffsets(nodes, m.type.offsets);
+    }
+    Add(std::move(m));
     ++written_;
-    for (CTypeDecl& e : pending_) out_.push_back(std::move(e));
-    pending_.clear();
+}
+
+void TypeMaker::Write()
+{
+    // In the order they were made: an enumerator's name is its type's only where an earlier one took it.
+    for (const model::Item& m : made_) {
+        if (m.kind == model::Item::Kind::Constant) {
+            out_.push_back(writer_.Constant(m));
+            continue;
+        }
+        if (m.type.laidOut) checks_.push_back(writer_.Check(m));
+        writer_.Declare(m, out_);
+    }
+    // Written, an item is the header's text: a unit of thousands of constants keeps none of them twice.
+    made_.clear();
+}
+
+void TypeMaker::Add(model::Item item)
+{
+    item.id = nextId_++;
+    made_.push_back(std::move(item));
+}
+
+model::Item TypeMaker::ModelItem(const Item& item, model::Item::Kind kind) const
+{
+    model::Item m;
+    m.kind = kind;
+    m.unit = unit_;
+    m.name = Text(Of(item.source, item.name));
+    m.position.offset = item.offset;
+    m.lead = CommentLines(item.source, item.lead);
+    SdkFacts(m);
+    return m;
+}
+
+std::optional<Text> TypeMaker::EnumerationSdkGuard(const std::vector<std::pair<Text, std::int64_t>>& enumerators) const
+{
+    if (!target_.windowsSdk) return std::nullopt;
+    // By its C name: one the SDK's macros would rewrite is renamed, and then no name of the SDK's.
+    constexpr unsigned kinds = kSdkEnumerator | kSdkValueMacro | kSdkRenamingMacro | kSdkType | kSdkFunction;
+    for (const auto& e : enumerators)
+        if (const std::optional<SdkName> sdk = FindSdkName(CNameFor(e.first), target_.pointerSize == 8);
+            sdk && (sdk->kinds & kinds))
+            return sdk->guard;
+    return std::nullopt;
+}
+
+void TypeMaker::SdkFacts(model::Item& m) const
+{
+    if (!target_.windowsSdk) return;
+    const std::optional<SdkName> sdk = FindSdkName(m.name, target_.pointerSize == 8);
+    constexpr unsigned kMacros = kSdkValueMacro | kSdkRenamingMacro;
+    if (m.kind == model::Item::Kind::Constant) {
+        // A constant the SDK defines too gives way to it; one named as a macro that renames (MessageBox:
+        // MessageBoxW) would mean another thing there, so it has a name of its own.
+        m.sdkRenamed = sdk && (sdk->kinds & kSdkRenamingMacro);
+        m.sdkAgain = sdk && !m.sdkRenamed && (sdk->kinds & kMacros);
+        if (m.sdkAgain) m.sdkGuard = sdk->guard;
+        return;
+    }
+    // The SDK's headers declare the name too, or a struct of that name would be taken for their tag.
+    m.sdkDeclaresToo = FindSdkDeclaration(m.name).has_value();
+    m.sdkTag = IsSdkTag(m.name);
+    if (!sdk) return;
+    m.sdkAgain = (sdk->kinds & (kSdkType | kMacros)) != 0;
+    m.sdkTagToo = (sdk->kinds & kSdkTag) != 0;
+    m.sdkUnion = (sdk->kinds & kSdkUnion) != 0;
+    m.sdkGuard = sdk->guard;
 }
 
 void TypeMaker::MakeConstant(Item& item)
@@ -956,7 +969,8 @@ void TypeMaker::MakeConstant(Item& item)
     if (target_.windowsSdk && (FindSdkDeclaration(name) || IsSdkTag(name)))
         return leaveOut(u"the name of a type of <windows.h>");
     const Expr& e = k->value;
-    Text value;
+    model::Item m = ModelItem(item, model::Item::Kind::Constant);
+    model::Value& value = m.constant.value;
     // A name in a string expression is a string constant of the unit's, made before it.
     const NamedString named = [this](TextView n, TextView& in) -> const Expr* {
         const auto i = constantItems_.find(FoldName(n));
@@ -970,28 +984,23 @@ void TypeMaker::MakeConstant(Item& item)
         if (!StringOf(item.source, e, text, named)) return leaveOut(u"a string expression C cannot write");
         if (HasLoneSurrogate(text))
             return leaveOut(u"a string with half of a UTF-16 surrogate pair, which C cannot write");
-        value = CString(text);
+        value.kind = model::Value::Kind::String;
+        value.text = std::move(text);
     } else if (e.kind == Expr::Character) {
-        const auto ch = static_cast<char16_t>(e.number);
-        value = ch >= 0x20 && ch != u'\'' && ch != u'\\' ? u"'" + Text(1, ch) + u"'" : Decimal(e.number);
+        value.kind = model::Value::Kind::Character;
+        value.integer = static_cast<std::int64_t>(e.number);
     } else if (e.kind == Expr::Number && !e.integral) {
-        value = Text(Of(item.source, e.text));
+        value.kind = model::Value::Kind::Real;
+        value.text = Text(Of(item.source, e.text));
     } else {
         Text problem;
         const std::optional<std::int64_t> v = model_.Value(item.source, e, *item.switches, problem, unit_);
         if (!v) return leaveOut(problem);
-        const bool hex = e.kind == Expr::Number && item.source[e.text.begin] == u'$';
-        value = IntegerLiteral(*v, hex);
+        value.kind = model::Value::Kind::Integer;
+        value.integer = *v;
+        value.hex = e.kind == Expr::Number && item.source[e.text.begin] == u'$';
     }
-    CTypeDecl d;
-    d.kind = CTypeDecl::Define;
-    // A constant the SDK defines too gives way to it (PrintDeclarations); one named as a macro that
-    // renames (MessageBox: MessageBoxW) would mean another thing there, so it has a name of its own.
-    const std::optional<SdkName> sdk = target_.windowsSdk ? FindSdkName(name, target_.pointerSize == 8) : std::nullopt;
-    d.name = sdk && (sdk->kinds & kSdkRenamingMacro) ? CNameFor(name) : Text(name);
-    d.values.emplace_back(d.name, std::move(value));
-    d.lead = CommentLines(item.source, item.lead);
-    out_.push_back(std::move(d));
+    Add(std::move(m));
     ++written_;
 }
 

@@ -1,26 +1,32 @@
 #pragma once
 
-// The C declarations of a unit's types and constants, resolved for a target:
-// each type declaration becomes a typedef (a struct, an integer of an enum's
-// or a set's size, an array, a pointer, a function pointer) and each
-// constant a #define, in the unit's order, a type moved up only where a later
-// one needs it first. A struct is laid out exactly as the Pascal record: as C
-// lays it out when that is the same, else under #pragma pack, else packed to
-// 1 with explicit padding. What C cannot declare is left out with a warning.
+// A unit's types and constants, resolved for a target into the model's items
+// (model/Model.h): each type declaration as structure (a record's members
+// with their offsets and the pack they need, an enum, a set, an array, a
+// pointer, a procedural type's signature) and each constant as its typed
+// value, in the unit's order, a type moved up only where a later one needs
+// it first. A record's members lie exactly where the Pascal compiler puts its
+// fields: as C lays them out when that is the same, else under a pack, else
+// packed to 1 with explicit padding. What the target's C cannot declare is
+// left out with a warning. The C writer (write/c/CTypeDecls) turns the items
+// into C declarations and layout checks once each top-level one is made.
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/cheader/CHeader.h"
+#include "core/cheader/model/Model.h"
 #include "core/cheader/read/Declarations.h"
 #include "core/cheader/resolve/Layout.h"
 #include "core/cheader/resolve/Prototypes.h"
 #include "core/cheader/resolve/Scope.h"
 #include "core/cheader/resolve/StructLayout.h"
 #include "core/cheader/write/c/CModel.h"
+#include "core/cheader/write/c/CTypeDecls.h"
 
 namespace quillmark::cheader {
 
@@ -34,7 +40,7 @@ public:
               PrototypeMaker& signatures, Warn warn);
 
     /// The names the headers #define: a field of such a name gets a "_".
-    void SetMacroNames(const std::unordered_set<Text>* names) { macros_ = names; }
+    void SetMacroNames(const std::unordered_set<Text>* names) { writer_.SetMacroNames(names); }
 
     /// A type declaration of the unit, in source order, as the model holds it.
     void AddType(const TypeDeclaration& t, const LayoutModel::Declared& d);
@@ -57,15 +63,32 @@ public:
     /// Makes every declaration not made yet.
     void Finish();
 
-    const std::vector<CTypeDecl>& Declarations() const { return out_; }
+    /// The C declarations of the items made so far, as the C writer turns them out.
+    const std::vector<CTypeDecl>& Declarations()
+    {
+        Write();
+        return out_;
+    }
     /// Each written type's size and field offsets, as --layout-asserts checks them.
-    const std::vector<CLayoutCheck>& Checks() const { return checks_; }
-    unsigned Includes() const { return includes_; }
+    const std::vector<CLayoutCheck>& Checks()
+    {
+        Write();
+        return checks_;
+    }
+    unsigned Includes()
+    {
+        Write();
+        return writer_.Includes();
+    }
     /// The declarations read, and of them those written.
     std::size_t Read() const { return items_.size(); }
     std::size_t Written() const { return written_; }
     /// A procedural type names a calling convention.
-    bool Conventions() const { return conventions_; }
+    bool Conventions()
+    {
+        Write();
+        return writer_.Conventions();
+    }
     /// Whether the unit declares a name again as the SDK's own (DWORD =
     /// Windows.DWORD): the header then declares it as the SDK does, where
     /// there is no <windows.h>, not as a type of the unit.
@@ -108,24 +131,34 @@ private:
     /// Why a name nobody declares has no C form; the first such name of a
     /// declaration is where its warning points (unknownAt_).
     Text UnknownName(const Context& c, TextView name);
-    /// The bit macros of a set type: NAME_BIT(e) for one held in an integer,
-    /// NAME_HAS(s, e) and NAME_ADD(s, e) for one held in bytes.
-    void SetMacros(TextView name, const TypeLayout& layout);
+    /// Has the C writer turn the items made since the last time into declarations and checks.
+    void Write();
+    /// An item made, with its id, for the writer to take.
+    void Add(model::Item item);
+    /// The model's item of a declaration, with its name, place and lead comment.
+    model::Item ModelItem(const Item& item, model::Item::Kind kind) const;
+    /// What the target's SDK declares of the item's name, which the writer gives way to.
+    void SdkFacts(model::Item& m) const;
+    /// Where the SDK declares one of an enumeration's names: its header's guard (Item::sdkGuard).
+    std::optional<Text> EnumerationSdkGuard(const std::vector<std::pair<Text, std::int64_t>>& enumerators) const;
     Spelled SpellSignature(const Context& c, const TypeExpr& t, TextView name);
     std::vector<FieldNode> Nodes(const Context& c, const TypeExpr& record, const TypeLayout& layout, std::size_t& field,
                                  Text& problem);
     /// The members of a struct laid out as the Pascal record is, with the pack
     /// they need and the struct's C alignment; false, with why, when there are none.
-    bool Members(const Context& c, const TypeExpr& record, const TypeLayout& layout, std::vector<CMember>& members,
-                 unsigned& pack, std::uint32_t& align, Text& problem, std::vector<FieldNode>* nodes);
+    bool Members(const Context& c, const TypeExpr& record, const TypeLayout& layout,
+                 std::vector<model::Member>& members, unsigned& pack, std::uint32_t& align, Text& problem,
+                 std::vector<FieldNode>* nodes);
     std::size_t* ItemOf(TextView name);
     /// Why a type a unit qualifies has no C name here: another type's C name
     /// is the same (UnitA.TPair beside the unit's own TPair); empty when it has.
     Text Hidden(const LayoutModel::Declared& d, TextView qualifier, TextView name) const;
     /// Why a type the unit does not declare itself is in no header it
     /// includes (a used unit's header left it out); empty when it is. Declares
-    /// the System unit's types the header must (SystemDeclarations).
+    /// the System unit's types the header must (DeclareSystem).
     Text Outside(TextView name);
+    /// A System type the header declares itself (TObject, TGUID), once: a
+    /// shared item of the System unit, which the C writer declares.
     void DeclareSystem(TextView spelling);
 
     const TargetFacts& target_;
@@ -138,16 +171,19 @@ private:
     std::unordered_map<Text, std::size_t> types_; // by folded name: the first declaration
     std::size_t next_ = 0;                        // items before it are made
     std::vector<CTypeDecl> out_;
-    std::vector<CTypeDecl> pending_; // enumerators of an enum spelled inside another type
+    /// The enumerators of each enum spelled while a type is made, in the order
+    /// met, and for each the SDK's guard where it declares one of them.
+    std::vector<std::vector<std::pair<Text, std::int64_t>>> enums_;
+    std::vector<std::optional<Text>> enumsSdk_;
+    CTypeDeclWriter writer_;
+    std::vector<model::Item> made_; // made, and not yet written: the model's items in the order they were made
+    model::ItemId nextId_ = 0;
+    int making_ = 0; // of the items being made, one inside another
     std::vector<CLayoutCheck> checks_;
-    std::unordered_set<Text> enumerators_; // the C names of the enumerators written
-    const std::unordered_set<Text>* macros_ = nullptr;
     PrototypeMaker::DeclaredCheck used_;
-    std::unordered_set<Text> system_; // the System unit's types declared so far
-    unsigned includes_ = 0;
+    std::unordered_set<Text> system_;                     // the System unit's types declared so far
     std::unordered_map<Text, std::size_t> constantItems_; // folded name: the item of a constant, for strings
     std::size_t unknownAt_ = TextView::npos;              // in the declaration being made: its first unknown name
-    bool conventions_ = false;
     std::size_t written_ = 0;
     int depth_ = 0;                     // of the types being spelled, one inside another
     std::unordered_set<Text> sdkNames_; // folded: the types that stand for the SDK's of their name

@@ -2,8 +2,8 @@
 
 // The C writer's own form of a header: C declarations as they are printed,
 // every type already spelled ([const] base *...), every name as C takes it.
-// Routines.cpp makes a prototype of it from the model; the type declarations
-// come in it from resolve/Types.cpp until they are made in the model too.
+// Routines.cpp makes a prototype of it from the model, CTypeDecls.cpp the
+// type and constant declarations.
 // Writer.cpp prints it as it stands.
 
 #include <cstdint>
@@ -95,6 +95,17 @@ struct CTypeDecl {
     /// declaration of the name, which the header (or one before it) may
     /// declare without <windows.h>; then the stand-in stands for the unit's.
     bool standIn = false;
+    /// What the model's item says of the SDK's declaration of the name,
+    /// which SdkGuard chooses the guard and the fields above by: sdkToo and
+    /// sdkTag, Item::sdkDeclaresToo and sdkTag; sdkAgain, sdkTagToo,
+    /// sdkTagUnion and sdkHeader, Item::sdkAgain, sdkTagToo, sdkUnion and
+    /// sdkGuard (an enumeration's: of its enumerators).
+    bool sdkToo = false;
+    bool sdkTag = false;
+    bool sdkAgain = false;
+    bool sdkTagToo = false;
+    bool sdkTagUnion = false;
+    Text sdkHeader;
 };
 
 /// What --layout-asserts checks of one type: its size and each field's offset.
