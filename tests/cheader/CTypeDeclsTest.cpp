@@ -311,5 +311,56 @@ TEST(CTypeDecls, TheSdksDeclarationStandsWhereWindowsHIsIncluded)
         EXPECT_EQ(SdkGuard(c.d, c.windows).guard, c.guard) << Utf8(c.d.name) << (c.windows ? " with" : " without");
 }
 
+TEST(CTypeDecls, ANameTheSdksTableHoldsGivesWayUnderTheGuardOfTheHeaderThatDeclaresIt)
+{
+    using Guard = CTypeDecl::Guard;
+    // The facts an item gives its declaration: the table's type, tag (a union's) and header, the stand-in's.
+    const auto decl = [](CTypeDecl::Kind kind, const char16_t* name, bool again, const char16_t* header = u"",
+                         bool tag = false, bool unionTag = false, bool standIn = false) {
+        CTypeDecl d;
+        d.kind = kind;
+        d.name = name;
+        d.sdkAgain = again;
+        d.sdkHeader = header;
+        d.sdkTagToo = tag;
+        d.sdkTagUnion = unionTag;
+        d.sdkToo = standIn;
+        return d;
+    };
+    const struct {
+        CTypeDecl d;
+        bool windows;
+        Guard guard;
+        const char* sdkGuard;
+        bool sdkUnion;
+        bool standIn;
+    } cases[] = {
+        // <windows.h>'s own name: its guard where the header does not include it, QUILLMARK_NO_WINDOWS_H's where it
+        // does.
+        {decl(CTypeDecl::Typedef, u"LPCWCH", true), false, Guard::WithoutSdk, "_WINDOWS_", false, false},
+        {decl(CTypeDecl::Typedef, u"LPCWCH", true), true, Guard::WithoutSdk, "", false, false},
+        // One only a whole <windows.h> declares: its header's guard either way.
+        {decl(CTypeDecl::Typedef, u"MMRESULT", true, u"_INC_MMSYSTEM"), true, Guard::WithoutSdk, "_INC_MMSYSTEM", false,
+         false},
+        {decl(CTypeDecl::Typedef, u"DWORD", true, u"", false, false, true), false, Guard::WithoutSdk, "_WINDOWS_",
+         false, true},
+        {decl(CTypeDecl::Struct, u"_LARGE_INTEGER", false, u"", true, true), false, Guard::SdkTag, "_WINDOWS_", true,
+         false},
+        {decl(CTypeDecl::Typedef, u"_LIST_ENTRY", false, u"", true), false, Guard::None, "", false, false},
+        {decl(CTypeDecl::Enumerators, u"", true), false, Guard::WithoutSdk, "_WINDOWS_", false, false},
+        {decl(CTypeDecl::Define, u"MB_OK", true), false, Guard::Undefined, "", false, false},
+        {decl(CTypeDecl::Define, u"user32", false), false, Guard::None, "", false, false},
+    };
+    for (const auto& c : cases) {
+        const SdkGiveWay g = SdkGuard(c.d, c.windows);
+        const std::string what = Utf8(c.d.name) + (c.windows ? " with" : " without");
+        EXPECT_EQ(g.guard, c.guard) << what;
+        EXPECT_EQ(Utf8(g.sdkGuard), c.sdkGuard) << what;
+        EXPECT_EQ(g.sdkUnion, c.sdkUnion) << what;
+        EXPECT_EQ(g.standIn, c.standIn) << what;
+        EXPECT_FALSE(g.itself) << what;
+    }
+}
+
 } // namespace
 } // namespace quillmark::cheader

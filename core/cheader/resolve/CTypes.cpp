@@ -127,6 +127,22 @@ model::Primitive PrimitiveOfCType(std::u16string_view cType, const TargetFacts& 
     return p;
 }
 
+model::Type ModelOfBuiltIn(const TypeLookup& found, const TargetFacts& target, CharModel chars, int pointers)
+{
+    model::Type t;
+    if (found.row) {
+        t.primitive = PrimitiveOf(*found.row, target, chars);
+    } else if (!found.cType.empty()) {
+        t.primitive = PrimitiveOfCType(found.cType, target);
+    } else { // the SDK's own: a record (TRect is RECT), a scalar (HWND)
+        t.kind = model::Type::Kind::Named;
+        t.origin = model::Type::Origin::Sdk;
+        t.name = found.type.base;
+    }
+    t.pointers = static_cast<std::uint8_t>(found.type.stars + pointers);
+    return t;
+}
+
 TypeLookup LookUpType(TextView name, Target target, CharModel chars)
 {
     if (const std::size_t dot = name.rfind(u'.'); dot != TextView::npos) name.remove_prefix(dot + 1);

@@ -83,6 +83,9 @@ struct TypeLookup {
 model::Primitive PrimitiveOf(const BuiltInType& row, const TargetFacts& target, CharModel chars);
 /// The same for a C type a ctypes unit names, by its C name.
 model::Primitive PrimitiveOfCType(std::u16string_view cType, const TargetFacts& target);
+/// The model's type of a built-in a lookup found (a row, a ctypes name, the
+/// SDK's own record or scalar), with its stars and pointers more levels.
+model::Type ModelOfBuiltIn(const TypeLookup& found, const TargetFacts& target, CharModel chars, int pointers);
 
 /// The size C gives a built-in spelling on a target; 0 when this table does not know it.
 std::uint64_t CSizeOf(const CType& t, const TargetFacts& target);

@@ -110,16 +110,7 @@ model::Type PrototypeMaker::ModelTypeOf(const TypeLookup& found, TextView name, 
     model::Type t;
     switch (found.kind) {
     case TypeLookup::Builtin:
-        if (found.row) {
-            t.primitive = PrimitiveOf(*found.row, target_, chars_);
-        } else if (!found.cType.empty()) {
-            t.primitive = PrimitiveOfCType(found.cType, target_);
-        } else { // the SDK's own: a record (TRect is RECT), a scalar (HWND)
-            t.kind = Kind::Named;
-            t.origin = Origin::Sdk;
-            t.name = found.type.base;
-        }
-        t.pointers = static_cast<std::uint8_t>(found.type.stars);
+        t = ModelOfBuiltIn(found, target_, chars_, 0);
         break;
     case TypeLookup::Handle:
         t.kind = Kind::Handle;

@@ -46,19 +46,9 @@ TextView Of(TextView source, Span s)
 model::Type ModelBuiltIn(const TypeLookup& found, const TargetFacts& target, const Switches& switches, CharModel chars,
                          int pointers)
 {
-    model::Type t;
-    if (found.row) {
-        t.primitive = PrimitiveOf(*found.row, target, chars);
-        if (found.modeInteger && target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize == 2)
-            t.primitive.size = 2;
-    } else if (!found.cType.empty()) {
-        t.primitive = PrimitiveOfCType(found.cType, target);
-    } else { // the SDK's own: a record (TRect is RECT), a scalar (HWND)
-        t.kind = model::Type::Kind::Named;
-        t.origin = model::Type::Origin::Sdk;
-        t.name = found.type.base;
-    }
-    t.pointers = static_cast<std::uint8_t>(found.type.stars + pointers);
+    model::Type t = ModelOfBuiltIn(found, target, chars, pointers);
+    if (found.row && found.modeInteger && target.layout.modes[static_cast<std::size_t>(switches.mode)].integerSize == 2)
+        t.primitive.size = 2;
     return t;
 }
 
