@@ -250,7 +250,7 @@ TypeLookup Scope::Resolve(std::size_t unit, TextView qualifier, TextView name, T
     TypeLookup declared{TypeLookup::Declared, {}};
     TextView through = qualifier; // the qualifier of the name being looked up
     bool builtIn = false;
-    std::size_t aliasUnit = static_cast<std::size_t>(-1); // the unit of the name written's declaration, if any
+    auto aliasUnit = static_cast<std::size_t>(-1); // the unit of the name written's declaration, if any
     // A built-in the chain ends in, named as the unit's alias of it where there is one.
     const auto throughAlias = [&](TypeLookup found) {
         if (found.kind == TypeLookup::Builtin && aliasUnit != static_cast<std::size_t>(-1)) {

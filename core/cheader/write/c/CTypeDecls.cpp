@@ -172,16 +172,13 @@ SdkGiveWay SdkGuard(const CTypeDecl& d, bool windows)
         g.guard = Guard::SdkTag;
     } else if (type && windows && d.sdkToo) {
         g.guard = Guard::WithoutSdk;
-    } else if (type && d.sdkAgain) {
+    } else if ((type || d.kind == CTypeDecl::Enumerators) && d.sdkAgain) {
         g.guard = Guard::WithoutSdk;
         g.sdkGuard = header;
     } else if (type && d.kind == CTypeDecl::Struct && d.sdkTagToo) {
         g.guard = Guard::SdkTag;
         g.sdkGuard = header;
         g.sdkUnion = d.sdkTagUnion;
-    } else if (d.kind == CTypeDecl::Enumerators && d.sdkAgain) {
-        g.guard = Guard::WithoutSdk;
-        g.sdkGuard = header;
     } else if (d.kind == CTypeDecl::Define && d.name.find(u'(') == Text::npos && (windows || d.sdkAgain)) {
         g.guard = Guard::Undefined;
     }
