@@ -67,7 +67,7 @@ NAMES_HEAD = """# Every name <windows.h> declares, as mingw-w64's headers declar
 # reads them: what only the GNU modes declare (WINNT's) is not here. Then, for a
 # typedef (else a struct, union or enum tag), what it is on 32-bit and on 64-bit
 # Windows: a letter, i an integer (or enum), p a pointer, r a real, s a struct,
-# u a union, a an array, f a function, and its size in bytes (a struct's or a
+# u a union, a an array, f a function, and its size in bytes (0 for a function; a struct's or a
 # union's "a" and its alignment after), "-" where it has none (incomplete).
 # Made by tests/cheader/sdk-data.py --names; header.sdk.data holds it to the
 # headers. Sorted by byte, as the header mode looks names up.
@@ -196,8 +196,8 @@ def spelling(name, kinds):
     return None
 
 
-# __builtin_classify_type's classes, as the letters of names.txt (an array decays: a pointer to it at first).
-CLASSES = {1: "i", 2: "i", 3: "i", 4: "i", 5: "p", 8: "r", 10: "f", 12: "s", 13: "u"}
+# __builtin_classify_type's classes, as the letters of names.txt (an array or a function decays: a pointer at first).
+CLASSES = {1: "i", 2: "i", 3: "i", 4: "i", 5: "p", 8: "r", 12: "s", 13: "u"}
 
 
 def type_facts(cc, rows):
@@ -233,24 +233,27 @@ def type_facts(cc, rows):
     value = lambda t: f"*({t} *)0"
     sizes = measure({n: [("k", f"1 + __builtin_classify_type({value(t)})"), ("s", f"1 + sizeof({t})"),
                          ("a", f"_Alignof({t})")] for n, t in types.items()})
-    # Which of the pointers are arrays: an array's value decays to a pointer, of another type.
-    arrays = measure({n: [("r", f"1 + !__builtin_types_compatible_p({types[n]}, __typeof__((0, {value(types[n])})))")]
+    # Which of the pointers are arrays or functions: their values decay to pointers of another type, a function's to
+    # the pointer its address is.
+    arrays = measure({n: [("r", f"1 + !__builtin_types_compatible_p({types[n]}, __typeof__((0, {value(types[n])}))) + "
+                                f"__builtin_types_compatible_p(__typeof__((0, {value(types[n])})), "
+                                f"__typeof__(&{value(types[n])}))")]
                       for n, v in sizes.items() if v.get("k") == 6})
     facts = {}
     for n, v in sizes.items():
         letter = CLASSES.get(v["k"] - 1)
         if letter is None:
             continue
-        if letter == "p" and arrays.get(n, {}).get("r") == 2:
-            letter = "a"
-        fact = f"{letter}{v['s'] - 1}"
+        if letter == "p":
+            letter = {2: "a", 3: "f"}.get(arrays.get(n, {}).get("r"), "p")
+        fact = f"{letter}{0 if letter == 'f' else v['s'] - 1}"  # gcc's sizeof of a function is 1
         facts[n] = fact + (f"a{v['a']}" if letter in "su" else "")
     return facts
 
 
 def fact_checks(sdk, bit):
     """The C that holds each type's letter and size of names.txt, on this target, to a whole <windows.h>."""
-    classes = {"i": (1, 2, 3, 4), "p": (5,), "a": (5,), "r": (8,), "f": (10,), "s": (12,), "u": (13,)}
+    classes = {"i": (1, 2, 3, 4), "p": (5,), "a": (5,), "r": (8,), "f": (5,), "s": (12,), "u": (13,)}
     lines = []
     for line in rows(sdk, "names"):
         name, kinds, *where = line.split()
@@ -261,11 +264,14 @@ def fact_checks(sdk, bit):
         m = re.fullmatch(r"([a-z])(\d+)(?:a(\d+))?", fact)
         value = f"*({t} *)0"
         test = " || ".join(f"__builtin_classify_type({value}) == {c}" for c in classes[m.group(1)])
-        test = f"({test}) && sizeof({t}) == {m.group(2)}"
+        if m.group(1) != "f":  # gcc's sizeof of a function is 1
+            test = f"({test}) && sizeof({t}) == {m.group(2)}"
         if m.group(3):
             test += f" && _Alignof({t}) == {m.group(3)}"
-        if m.group(1) in "pa":  # an array's value decays to a pointer of another type
-            test += f" && {int(m.group(1) == 'p')} == __builtin_types_compatible_p({t}, __typeof__((0, {value})))"
+        if m.group(1) in "paf":  # an array's and a function's values decay to pointers, a function's to its address
+            decayed = f"__typeof__((0, {value}))"
+            test += (f" && {int(m.group(1) == 'p')} == __builtin_types_compatible_p({t}, {decayed})"
+                     f" && {int(m.group(1) == 'f')} == __builtin_types_compatible_p({decayed}, __typeof__(&{value}))")
         lines.append(f"_Static_assert({test}, \"{name} is {fact}\");")
     return lines
 

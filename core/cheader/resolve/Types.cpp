@@ -955,7 +955,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     if (checked) {
         FieldOffsets(nodes, m.type.offsets);
     }
-    if (Text differs = SdkMeansOther(m, layout.Valid()); !differs.empty()) return leaveOut(std::move(differs));
+    if (Text differs = SdkMeansOther(m, layout); !differs.empty()) return leaveOut(std::move(differs));
     Add(std::move(m));
     ++written_;
 }
@@ -1028,19 +1028,24 @@ void TypeMaker::SdkFacts(model::Item& m) const
     m.sdkGuard = sdk->guard;
 }
 
-Text TypeMaker::SdkMeansOther(const model::Item& m, bool sized) const
+Text TypeMaker::SdkMeansOther(const model::Item& m, const TypeLayout& layout) const
 {
     // A header gives way to the SDK's declaration of a name, which must then mean what the unit's does: a
     // pointer taken for a struct (IUnknown = Pointer) would pass another thing without a word. Left out in a
     // header without <windows.h> too, as its C user may have included <windows.h> before it.
-    if (!target_.windowsSdk || !sized) return {};
+    if (!target_.windowsSdk || !layout.Valid()) return {};
     const bool win64 = target_.pointerSize == 8;
     const std::optional<SdkName> sdk = FindSdkName(m.name, win64);
     if (!sdk || sdk->type.kind == 0) return {};
     const bool record = m.type.form == model::TypeDeclaration::Form::Record;
     // A tag alone is another name space in C: only a struct gives way to it.
     if (!(sdk->kinds & kSdkType) && !((sdk->kinds & kSdkTag) && record)) return {};
-    const char ours = CKindOf(m.type, win64);
+    char ours = CKindOf(m.type, win64);
+    if (ours == 0) // another of the unit's types: what its layout says, if that tells
+        ours = layout.shape == Shape::Record  ? 's'
+               : layout.shape == Shape::Array ? 'a'
+               : layout.shape == Shape::Set   ? (m.type.size <= 8 ? 'i' : 's')
+                                              : 0;
     const auto folded = [](char k) { return k == 'u' ? 's' : k; };
     const char theirs = sdk->type.kind;
     const bool sameKind = ours == 0 || folded(ours) == folded(theirs);
@@ -1048,6 +1053,7 @@ Text TypeMaker::SdkMeansOther(const model::Item& m, bool sized) const
     // off the SDK's alignment (shellapi's packed 32-bit structs) that record's layout checks say so.
     if (sameKind && sdk->type.size == m.type.size) return {};
     const auto meaning = [](char kind, std::uint64_t size) {
+        if (kind == 'f') return Text(u"a function type"); // no size, and a pointer where a parameter names it
         return CKindName(kind) + u" of " + Decimal(size) + (size == 1 ? u" byte" : u" bytes");
     };
     return meaning(ours, m.type.size) + u" here, but <windows.h>'s " + m.name + u" is " +

@@ -141,7 +141,7 @@ private:
     void SdkFacts(model::Item& m) const;
     /// Where the SDK's type of the name means another thing than the unit's
     /// (another kind of C type, size or alignment): why, both named; else empty.
-    Text SdkMeansOther(const model::Item& m, bool sized) const;
+    Text SdkMeansOther(const model::Item& m, const TypeLayout& layout) const;
     /// Where the SDK declares one of an enumeration's names: its header's guard (Item::sdkGuard).
     std::optional<Text> EnumerationSdkGuard(const std::vector<std::pair<Text, std::int64_t>>& enumerators) const;
     Spelled SpellSignature(const Context& c, const TypeExpr& t, TextView name);
