@@ -1045,7 +1045,7 @@ Text TypeMaker::SdkMeansOther(const model::Item& m, const TypeLayout& layout) co
         ours = layout.shape == Shape::Record  ? 's'
                : layout.shape == Shape::Array ? 'a'
                : layout.shape == Shape::Set   ? (m.type.size <= 8 ? 'i' : 's')
-                                              : 0;
+                                              : '\0';
     const auto folded = [](char k) { return k == 'u' ? 's' : k; };
     const char theirs = sdk->type.kind;
     const bool sameKind = ours == 0 || folded(ours) == folded(theirs);
