@@ -79,7 +79,7 @@ function(convert name columns)
   file(WRITE "${OUT}/${name}.inc" "${rows}")
 endfunction()
 
-# names.txt, some 43,000 lines of a name and three words, is too long for the
+# names.txt, some 43,000 lines of a name and five words, is too long for the
 # walk above: its lines become text in one pass over the list of them. The
 # text holds no pointer, which a program would relocate at every start: it is
 # chunks of whole lines, each one string of less than 16 KiB (as every C++
@@ -87,10 +87,11 @@ endfunction()
 function(convert_names)
   file(STRINGS "${IN}/names.txt" lines REGEX "^[^#]")
   set(bad "${lines}")
-  list(FILTER bad EXCLUDE REGEX "^[A-Za-z_][A-Za-z0-9_]* [a-z]+ [A-Za-z0-9_-]+ [A-Za-z0-9_-]+$")
+  list(FILTER bad EXCLUDE REGEX
+       "^[A-Za-z_][A-Za-z0-9_]* [a-z]+ [A-Za-z0-9_-]+ [A-Za-z0-9_-]+ ([a-z][0-9]+(a[0-9]+)?|-) ([a-z][0-9]+(a[0-9]+)?|-)$")
   if(bad)
     list(GET bad 0 bad)
-    message(FATAL_ERROR "names.txt: not a name, its kinds and two guards: ${bad}")
+    message(FATAL_ERROR "names.txt: not a name, its kinds, two guards and two types: ${bad}")
   endif()
   set(width 16384)
   set(chunks "")

@@ -203,15 +203,16 @@ const Row kRows[] = {
     {"character pointers are written as the unit writes them: Pascal has no const pointer",
      "function F(A: PAnsiChar; var B: PAnsiChar; C: PPAnsiChar; D: Pointer; E: LPCSTR): PWideChar; cdecl;\n",
      "wchar_t *__cdecl F(char *A, char **B, char **C, void *D, LPCSTR E);\n", ""},
-    {"a unit's own aliases of built-ins are honoured and declared; a cycle of aliases is left out with what uses it",
+    {"a unit's own aliases of built-ins are honoured and declared, but not one that <windows.h>'s type of the name "
+     "would stand for with another size; a cycle of aliases is left out with what uses it",
      "unit U; interface\ntype\n  Bool = ByteBool;\n  DWORD = QWord;\n  TCount = type Cardinal;\n  TAlso = TCount;\n"
      "  PRec = ^TRec;\n  TRec = record X: Integer; end;\n  TLoop = TLoop;\n"
      "procedure P(A: Bool; B: DWORD; C: TAlso; D: PRec; E: TRec; F: TLoop); cdecl;\nimplementation\nend.\n",
-     "typedef unsigned char Bool;\n#if !defined(_WINDOWS_) && !defined(QUILLMARK_SDK_DWORD)\n#define "
-     "QUILLMARK_SDK_DWORD\n"
-     "typedef unsigned long long DWORD;\n#endif\n"
+     "typedef unsigned char Bool;\n"
      "typedef unsigned int TCount;\n"
      "typedef TCount TAlso;\ntypedef struct TRec *PRec;\ntypedef struct TRec {\n    int X;\n} TRec;\n",
+     "4: type DWORD: an integer of 8 bytes here, but <windows.h>'s DWORD is an integer of 4 bytes, which stands for "
+     "it wherever <windows.h> is included; left out\n"
      "9: type TLoop: 'TLoop' contains itself; left out\n"
      "10: type TLoop is not in the header ('TLoop' contains itself) in P; left out\n"},
     {"an object reference is a pointer to an opaque struct of its name, declared once; an interface result, "

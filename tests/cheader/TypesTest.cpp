@@ -72,7 +72,7 @@ TEST_P(TypesGolden, MatchesItsExpectedHeader)
 // The Windows unit's records, on the Windows targets alone.
 INSTANTIATE_TEST_SUITE_P(
     Windows, TypesGolden,
-    testing::Combine(testing::Values("SdkNames", "ShellImports", "WindowsAgain", "SdkOwn", "SdkAgain"),
+    testing::Combine(testing::Values("SdkNames", "ShellImports", "WindowsAgain", "SdkOwn", "SdkAgain", "SdkMeaning"),
                      testing::Values(Target::Windows, Target::Windows64, Target::WindowsFpc, Target::Windows64Fpc)),
     CaseName);
 

@@ -17,6 +17,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 
 def rows(sdk, name):
@@ -63,9 +64,13 @@ NAMES_HEAD = """# Every name <windows.h> declares, as mingw-w64's headers declar
 # (MessageBox: MessageBoxW), p a macro with parameters. Where: "-" for
 # <windows.h> as WIN32_LEAN_AND_MEAN trims it, the guard of the header that a
 # whole <windows.h> adds (_INC_COMMDLG), or "x" for not on that target. As C11
-# reads them: what only the GNU modes declare (WINNT's) is not here. Made by
-# tests/cheader/sdk-data.py --names; header.sdk.data holds it to the headers.
-# Sorted by byte, as the header mode looks names up.
+# reads them: what only the GNU modes declare (WINNT's) is not here. Then, for a
+# typedef (else a struct, union or enum tag), what it is on 32-bit and on 64-bit
+# Windows: a letter, i an integer (or enum), p a pointer, r a real, s a struct,
+# u a union, a an array, f a function, and its size in bytes (0 for a function; a struct's or a
+# union's "a" and its alignment after), "-" where it has none (incomplete).
+# Made by tests/cheader/sdk-data.py --names; header.sdk.data holds it to the
+# headers. Sorted by byte, as the header mode looks names up.
 """
 
 
@@ -142,13 +147,16 @@ def write_names(sdk):
             row = found.setdefault(n, [set(), "x", "x"])
             row[0].update(kinds)
             row[bit] = guard
+    facts = {}
+
     def write():
         with open(os.path.join(sdk, "names.txt"), "w", encoding="utf-8") as f:
             f.write(NAMES_HEAD)
             for n in sorted(found):
                 kinds, guard32, guard64 = found[n]
                 if guard32 != "x" or guard64 != "x":
-                    f.write(f"{n} {''.join(sorted(kinds))} {guard32} {guard64}\n")
+                    fact = facts.get(n, ("-", "-"))
+                    f.write(f"{n} {''.join(sorted(kinds))} {guard32} {guard64} {fact[0]} {fact[1]}\n")
 
     # What gcc does not declare as clang read it (a few of the headers differ by compiler) is left out:
     # the checks of the test, compiled, name each one at its line.
@@ -170,7 +178,102 @@ def write_names(sdk):
                 for n in {re.findall(r"\w+", source[i - 1])[-1 if "sizeof" in source[i - 1] else 1] for i in at}:
                     found[n.removeprefix("qm_type_")][bit] = "x"
                 write()
+    # What each typedef (else tag) is on each target, as gcc measures it.
+    for bit, triple in ((1, "i686-w64-mingw32"), (2, "x86_64-w64-mingw32")):
+        for n, fact in type_facts(triple + "-gcc", {n: row for n, row in found.items() if row[bit] != "x"}).items():
+            facts.setdefault(n, ["-", "-"])[bit - 1] = fact
+    write()
     return 0
+
+
+def spelling(name, kinds):
+    """How C names the typedef of a name, else its struct, union or enum tag; None for neither."""
+    if "t" in kinds:
+        return name
+    for letter, keyword in (("s", "struct"), ("u", "union"), ("n", "enum")):
+        if letter in kinds:
+            return f"{keyword} {name}"
+    return None
+
+
+# __builtin_classify_type's classes, as the letters of names.txt (an array or a function decays: a pointer at first).
+CLASSES = {1: "i", 2: "i", 3: "i", 4: "i", 5: "p", 8: "r", 12: "s", 13: "u"}
+
+
+def type_facts(cc, rows):
+    """Each type's letter and size (a record's alignment too) under a whole <windows.h>, from the sizes of common
+    symbols; a type gcc cannot measure (incomplete, a macro's) has none."""
+    text = "#include <windows.h>\n" + "".join(f"#include <{h}.h>\n" for h, _ in FULL_HEADERS)
+    types = {n: spelling(n, kinds) for n, (kinds, *_) in rows.items()}
+    types = {n: t for n, t in types.items() if t and not (set(rows[n][0]) & set("mrp"))}
+
+    obj = os.path.join(tempfile.mkdtemp(), "facts.o")
+
+    def measure(probes):
+        while True:
+            lines = [f"char qm_{k}_{n}[{e}];" for n, t in types.items() if n in probes for k, e in probes[n]]
+            code = text + "\n".join(lines) + "\n"
+            first = code.count("\n") - len(lines) + 1
+            out = subprocess.run([cc, "-std=gnu11", "-w", "-fcommon", "-fmax-errors=0", "-c", "-o", obj, "-x", "c", "-"],
+                                 input=code, capture_output=True, text=True)
+            at = {int(m.group(1)) for m in re.finditer(r"^<stdin>:(\d+):\d+: error", out.stderr, re.M)}
+            if not at:
+                break
+            for i in at:
+                if i >= first:
+                    probes.pop(re.match(r"char qm_[a-z]_(\w+)\[", lines[i - first]).group(1), None)
+        sym = subprocess.run([cc[: -len("gcc")] + "nm", obj], capture_output=True, text=True, check=True)
+        sizes = {}
+        for line in sym.stdout.splitlines():
+            parts = line.split()
+            if len(parts) == 3 and parts[1] == "C" and (m := re.match(r"_?qm_([a-z])_(\w+)$", parts[2])):
+                sizes.setdefault(m.group(2), {})[m.group(1)] = int(parts[0], 16)
+        return sizes
+
+    value = lambda t: f"*({t} *)0"
+    sizes = measure({n: [("k", f"1 + __builtin_classify_type({value(t)})"), ("s", f"1 + sizeof({t})"),
+                         ("a", f"_Alignof({t})")] for n, t in types.items()})
+    # Which of the pointers are arrays or functions: their values decay to pointers of another type, a function's to
+    # the pointer its address is.
+    arrays = measure({n: [("r", f"1 + !__builtin_types_compatible_p({types[n]}, __typeof__((0, {value(types[n])}))) + "
+                                f"__builtin_types_compatible_p(__typeof__((0, {value(types[n])})), "
+                                f"__typeof__(&{value(types[n])}))")]
+                      for n, v in sizes.items() if v.get("k") == 6})
+    facts = {}
+    for n, v in sizes.items():
+        letter = CLASSES.get(v["k"] - 1)
+        if letter is None:
+            continue
+        if letter == "p":
+            letter = {2: "a", 3: "f"}.get(arrays.get(n, {}).get("r"), "p")
+        fact = f"{letter}{0 if letter == 'f' else v['s'] - 1}"  # gcc's sizeof of a function is 1
+        facts[n] = fact + (f"a{v['a']}" if letter in "su" else "")
+    return facts
+
+
+def fact_checks(sdk, bit):
+    """The C that holds each type's letter and size of names.txt, on this target, to a whole <windows.h>."""
+    classes = {"i": (1, 2, 3, 4), "p": (5,), "a": (5,), "r": (8,), "f": (5,), "s": (12,), "u": (13,)}
+    lines = []
+    for line in rows(sdk, "names"):
+        name, kinds, *where = line.split()
+        fact = where[1 + bit]
+        if fact == "-":
+            continue
+        t = spelling(name, kinds)
+        m = re.fullmatch(r"([a-z])(\d+)(?:a(\d+))?", fact)
+        value = f"*({t} *)0"
+        test = " || ".join(f"__builtin_classify_type({value}) == {c}" for c in classes[m.group(1)])
+        if m.group(1) != "f":  # gcc's sizeof of a function is 1
+            test = f"({test}) && sizeof({t}) == {m.group(2)}"
+        if m.group(3):
+            test += f" && _Alignof({t}) == {m.group(3)}"
+        if m.group(1) in "paf":  # an array's and a function's values decay to pointers, a function's to its address
+            decayed = f"__typeof__((0, {value}))"
+            test += (f" && {int(m.group(1) == 'p')} == __builtin_types_compatible_p({t}, {decayed})"
+                     f" && {int(m.group(1) == 'f')} == __builtin_types_compatible_p({decayed}, __typeof__(&{value}))")
+        lines.append(f"_Static_assert({test}, \"{name} is {fact}\");")
+    return lines
 
 
 def name_checks(sdk, bit, lean):
@@ -296,6 +399,10 @@ def main():
             if not lean:
                 f.write("".join(f"#include <{h}.h>\n" for h, _ in FULL_HEADERS))
             f.write("\n".join(lines) + "\n")
+            if not lean:
+                facts = fact_checks(sdk, 1 if column == 0 else 2)
+                names += facts
+                f.write("\n".join(facts) + "\n")
         subprocess.run([cc, "-std=c11", "-w", "-fsyntax-only", check], check=True)
     print(f"{target}: {len(checks)} facts of the data and {len(measured)} of its {len(declarations)} stand-in "
           f"declarations hold against {cc}'s headers ({len(headers)} headers), and {len(names)} checks of its names")

@@ -17,7 +17,7 @@ namespace {
 
 #include "sdk/names.inc"
 
-/// A line of the table: a name and the rest, "kinds guard32 guard64", as names.txt has them.
+/// A line of the table: a name and the rest, "kinds guard32 guard64 type32 type64", as names.txt has them.
 struct Row {
     std::string_view name;
     std::string_view rest;
@@ -49,10 +49,11 @@ std::string_view Chunk(std::size_t i)
 }
 
 /// The rest's words: the kind letters, then where on 32-bit and on 64-bit
-/// Windows ("-": the trimmed <windows.h>; "x": not on that target).
-std::array<std::string_view, 3> Words(const Row& row)
+/// Windows ("-": the trimmed <windows.h>; "x": not on that target), then what
+/// its type is on each ("p4", "s16a4"; "-": nothing known).
+std::array<std::string_view, 5> Words(const Row& row)
 {
-    std::array<std::string_view, 3> words;
+    std::array<std::string_view, 5> words;
     std::string_view rest(row.rest);
     for (std::string_view& word : words) {
         const std::size_t space = rest.find(' ');
@@ -91,6 +92,27 @@ std::optional<Row> Find(TextView name)
     return std::nullopt;
 }
 
+/// A number of a type word, from its digits at "at" on; "at" is left past them.
+std::uint32_t Number(std::string_view word, std::size_t& at)
+{
+    std::uint32_t n = 0;
+    for (; at < word.size() && word[at] >= '0' && word[at] <= '9'; ++at)
+        n = n * 10 + static_cast<std::uint32_t>(word[at] - '0');
+    return n;
+}
+
+/// "p4", "s16a4" (a letter, the size, for a record "a" and its alignment), or "-".
+SdkTypeFact TypeFactOf(std::string_view word)
+{
+    SdkTypeFact fact;
+    if (word.empty() || word == "-") return fact;
+    fact.kind = word[0];
+    std::size_t at = 1;
+    fact.size = Number(word, at);
+    if (at < word.size() && word[at] == 'a') fact.align = Number(word, ++at);
+    return fact;
+}
+
 unsigned KindsOf(std::string_view letters)
 {
     static constexpr std::pair<char, unsigned> kLetters[] = {
@@ -111,11 +133,12 @@ std::optional<SdkName> FindSdkName(TextView name, bool win64)
 {
     const std::optional<Row> row = Find(name);
     if (!row) return std::nullopt;
-    const std::array<std::string_view, 3> words = Words(*row);
+    const std::array<std::string_view, 5> words = Words(*row);
     const std::string_view guard = words[win64 ? 2 : 1];
     if (guard == "x") return std::nullopt;
     SdkName out;
     out.kinds = KindsOf(words[0]);
+    out.type = TypeFactOf(words[win64 ? 4 : 3]);
     if (guard != "-") out.guard.assign(guard.begin(), guard.end()); // ASCII
     return out;
 }

@@ -5,6 +5,7 @@
 // can give way to the SDK's declaration of a name, or keep a name of its own
 // from being rewritten by one of the SDK's macros.
 
+#include <cstdint>
 #include <optional>
 
 #include "core/text/Text.h"
@@ -24,8 +25,21 @@ enum SdkKind : unsigned {
     kSdkFunctionMacro = 64, // #define MAKELONG(a, b) ...
 };
 
+/// What C makes of the SDK's typedef of a name (else of its tag) on a
+/// target, as gcc measures it, so that a unit's type of the name gives way
+/// to it only where both mean the same.
+struct SdkTypeFact {
+    /// 'i' an integer or an enum, 'p' a pointer, 'r' a real, 's' a struct, 'u'
+    /// a union, 'a' an array, 'f' a function; 0 where the SDK's type has no
+    /// size (incomplete, void), when nothing else here is known.
+    char kind = 0;
+    std::uint32_t size = 0;
+    std::uint32_t align = 0; // a struct's or a union's; else 0
+};
+
 struct SdkName {
     unsigned kinds = 0; // SdkKind bits
+    SdkTypeFact type;
     /// The guard macro of the header that declares it where only a whole
     /// <windows.h> does, not one that WIN32_LEAN_AND_MEAN trims
     /// ("_INC_COMMDLG"); empty for the trimmed one.

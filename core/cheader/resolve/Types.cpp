@@ -169,6 +169,90 @@ bool HasLoneSurrogate(TextView s)
     return false;
 }
 
+/// What C makes of a type, as the SDK's table letters it (SdkTypeFact::kind):
+/// 'i', 'p', 'r', 's' (a struct or a union), 'a'; 0 where it cannot be told
+/// here (a unit's alias of a scalar, bytes), when only sizes are compared.
+char CKindOf(const model::Type& type, bool win64)
+{
+    using K = model::Type::Kind;
+    if (type.pointers > 0 || type.kind == K::Function || type.kind == K::Handle) return 'p';
+    switch (type.kind) {
+    case K::Primitive:
+        switch (type.primitive.kind) {
+        case model::Primitive::Kind::Float:
+            return 'r';
+        case model::Primitive::Kind::Guid:
+            return 's';
+        case model::Primitive::Kind::Handle:
+            return 'p';
+        case model::Primitive::Kind::Void:
+            return 0;
+        default:
+            return 'i';
+        }
+    case K::Array:
+        return 'a';
+    case K::Record:
+        return 's';
+    case K::Enum:
+        return 'i';
+    case K::Set:
+        return type.size <= 8 ? 'i' : 's';
+    case K::Named:
+        if (type.origin == model::Type::Origin::Sdk)
+            if (const std::optional<SdkName> sdk = FindSdkName(type.name, win64)) {
+                const char k = sdk->type.kind;
+                return k == 'u' ? 's' : k;
+            }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+char CKindOf(const model::TypeDeclaration& d, bool win64)
+{
+    using Form = model::TypeDeclaration::Form;
+    switch (d.form) {
+    case Form::Record:
+    case Form::RecordAsBytes:
+        return 's';
+    case Form::Function:
+        return 'p';
+    case Form::Enum:
+        return 'i';
+    case Form::Set:
+        return d.size <= 8 ? 'i' : 's';
+    case Form::Opaque:
+        return 0;
+    case Form::Alias:
+        return d.type.dims.empty() ? CKindOf(d.type, win64) : 'a';
+    }
+    return 0;
+}
+
+Text CKindName(char kind)
+{
+    switch (kind) {
+    case 'i':
+        return u"an integer";
+    case 'p':
+        return u"a pointer";
+    case 'r':
+        return u"a real";
+    case 's':
+        return u"a struct";
+    case 'u':
+        return u"a union";
+    case 'a':
+        return u"an array";
+    case 'f':
+        return u"a function";
+    default:
+        return u"a type";
+    }
+}
+
 } // namespace
 
 TypeMaker::TypeMaker(const TargetFacts& target, LayoutModel& model, const Scope& scope, std::size_t unit,
@@ -871,6 +955,7 @@ void TypeMaker::MakeTypeFor(Item& item, std::size_t index)
     if (checked) {
         FieldOffsets(nodes, m.type.offsets);
     }
+    if (Text differs = SdkMeansOther(m, layout); !differs.empty()) return leaveOut(std::move(differs));
     Add(std::move(m));
     ++written_;
 }
@@ -941,6 +1026,38 @@ void TypeMaker::SdkFacts(model::Item& m) const
     m.sdkTagToo = (sdk->kinds & kSdkTag) != 0;
     m.sdkUnion = (sdk->kinds & kSdkUnion) != 0;
     m.sdkGuard = sdk->guard;
+}
+
+Text TypeMaker::SdkMeansOther(const model::Item& m, const TypeLayout& layout) const
+{
+    // A header gives way to the SDK's declaration of a name, which must then mean what the unit's does: a
+    // pointer taken for a struct (IUnknown = Pointer) would pass another thing without a word. Left out in a
+    // header without <windows.h> too, as its C user may have included <windows.h> before it.
+    if (!target_.windowsSdk || !layout.Valid()) return {};
+    const bool win64 = target_.pointerSize == 8;
+    const std::optional<SdkName> sdk = FindSdkName(m.name, win64);
+    if (!sdk || sdk->type.kind == 0) return {};
+    const bool record = m.type.form == model::TypeDeclaration::Form::Record;
+    // A tag alone is another name space in C: only a struct gives way to it.
+    if (!(sdk->kinds & kSdkType) && !((sdk->kinds & kSdkTag) && record)) return {};
+    char ours = CKindOf(m.type, win64);
+    if (ours == 0) // another of the unit's types: what its layout says, if that tells
+        ours = layout.shape == Shape::Record  ? 's'
+               : layout.shape == Shape::Array ? 'a'
+               : layout.shape == Shape::Set   ? (m.type.size <= 8 ? 'i' : 's')
+                                              : '\0';
+    const auto folded = [](char k) { return k == 'u' ? 's' : k; };
+    const char theirs = sdk->type.kind;
+    const bool sameKind = ours == 0 || folded(ours) == folded(theirs);
+    // Not the alignment: a struct of the same size is passed alike, and where one of the unit's records holds it
+    // off the SDK's alignment (shellapi's packed 32-bit structs) that record's layout checks say so.
+    if (sameKind && sdk->type.size == m.type.size) return {};
+    const auto meaning = [](char kind, std::uint64_t size) {
+        if (kind == 'f') return Text(u"a function type"); // no size, and a pointer where a parameter names it
+        return CKindName(kind) + u" of " + Decimal(size) + (size == 1 ? u" byte" : u" bytes");
+    };
+    return meaning(ours, m.type.size) + u" here, but <windows.h>'s " + m.name + u" is " +
+           meaning(theirs, sdk->type.size) + u", which stands for it wherever <windows.h> is included";
 }
 
 void TypeMaker::MakeConstant(Item& item)

@@ -139,6 +139,9 @@ private:
     model::Item ModelItem(const Item& item, model::Item::Kind kind) const;
     /// What the target's SDK declares of the item's name, which the writer gives way to.
     void SdkFacts(model::Item& m) const;
+    /// Where the SDK's type of the name means another thing than the unit's
+    /// (another kind of C type, size or alignment): why, both named; else empty.
+    Text SdkMeansOther(const model::Item& m, const TypeLayout& layout) const;
     /// Where the SDK declares one of an enumeration's names: its header's guard (Item::sdkGuard).
     std::optional<Text> EnumerationSdkGuard(const std::vector<std::pair<Text, std::int64_t>>& enumerators) const;
     Spelled SpellSignature(const Context& c, const TypeExpr& t, TextView name);
