@@ -276,8 +276,8 @@ struct Constant {
     Value value;
 };
 
-/// One declaration of a unit, with its identity. Exactly one of the parts
-/// holds, by kind.
+/// One declaration of a unit, with its identity. Of type, constant and
+/// routine, the one its kind names holds.
 struct Item {
     enum class Kind : std::uint8_t { Type, Constant, Routine } kind = Kind::Type;
     ItemId id = kNoItem;

@@ -205,11 +205,8 @@ bool PrototypeMaker::Resolve(Span name, Span unit, int carets, CType& type, mode
     // rules weigh (a real C has narrower); the model's is what is written.
     if (found.kind == TypeLookup::Builtin || found.kind == TypeLookup::Handle) {
         type = found.type;
-        if (found.modeInteger && IntegerSizeIn(Source(name)) == 2) { // SmallInt, as the mode makes Integer
+        if (found.modeInteger && IntegerSizeIn(Source(name)) == 2) // SmallInt, as the mode makes Integer
             modelType.primitive.size = 2;
-            type.base = target_.spelling == CSpelling::Sdk ? u"short" : u"int16_t";
-            type.includes = IncludesOf(type.base);
-        }
     } else if (found.kind == TypeLookup::Declared) {
         type.base = found.type.base.empty() ? Text(Source(name)) : found.type.base;
         type.stars = 0;
